@@ -4,7 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh
-if [ -x build/ui/zaviltor ]; then
-    exec build/ui/zaviltor
-fi
-echo "The game's window is not built yet: only the rules library and its tests exist." >&2
+exec build/ui/zaviltor
+

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+// What a test saw of one message or error box while it was open.
+struct SeenBox {
+    QString objectName;
+    QString title;
+    QString text;
+    bool hasIcon = false;
+    QRect geometry;
+    QStringList buttons;
+    QString extra; // whatever the test's probe read from the window at that moment
+};
+
+// Answers every modal box that opens while it lives, recording what it saw;
+// closes each with the given key (Enter, Esc) or, by default, a click on OK.
+class BoxAnswerer : public QObject {
+public:
+    std::function<QString()> probe;
+    QList<SeenBox> seen;
+    int key = 0;
+
+    BoxAnswerer()
+    {
+        connect(&m_timer, &QTimer::timeout, this, &BoxAnswerer::answer);
+        m_timer.start(5);
+    }
+
+private:
+    void answer()
+    {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || !box->isVisible())
+            return;
+        SeenBox s;
+        s.objectName = box->objectName();
+        s.title = box->windowTitle();
+        if (const auto* text = box->findChild<QLabel*>(QStringLiteral("text")))
+            s.text = text->text();
+        s.hasIcon = box->findChild<QLabel*>(QStringLiteral("icon")) != nullptr;
+        s.geometry = box->frameGeometry();
+        for (const auto* button : box->findChildren<QAbstractButton*>())
+            s.buttons << button->text();
+        if (probe)
+            s.extra = probe();
+        seen << s;
+        if (key) {
+            QTest::keyClick(box, static_cast<Qt::Key>(key));
+        } else if (auto* ok = box->findChild<QAbstractButton*>(QStringLiteral("okButton"))) {
+            QTest::mouseClick(ok, Qt::LeftButton);
+        }
+    }
+
+    QTimer m_timer;
+};

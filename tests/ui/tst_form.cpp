@@ -1,0 +1,441 @@
+#include "AppShell.h"
+#include "BoxAnswerer.h"
+#include "Game.h"
+#include "MessageBoxes.h"
+#include "Unit2.h"
+
+#include <QAccessible>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextBlock>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString successText = QString::fromUtf8(zaviltor::SuccessMessage);
+const QString explosionText = QString::fromUtf8(zaviltor::ExplosionMessage);
+const QString overdoneText = QString::fromUtf8(zaviltor::OverdoneMessage);
+
+} // namespace
+
+class FormTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TForm2> form;
+    int nextDraw = 10; // acid amount 60, which needs 140 of water
+
+    template <typename T>
+    T* control(const char* name) const
+    {
+        T* widget = form->findChild<T*>(QLatin1String(name));
+        if (!widget)
+            qFatal("no control %s", name);
+        return widget;
+    }
+
+    QString text(const char* name) const
+    {
+        if (auto* label = form->findChild<QLabel*>(QLatin1String(name)))
+            return label->text();
+        return control<QLineEdit>(name)->text();
+    }
+
+    // Types the water amount and clicks "smíchat", answering every box that opens.
+    QList<SeenBox> mix(const QString& water, const std::function<QString()>& probe = {})
+    {
+        BoxAnswerer answerer;
+        answerer.probe = probe;
+        auto* edit2 = control<QLineEdit>("Edit2");
+        edit2->setText(water);
+        QTest::mouseClick(control<QPushButton>("Button2"), Qt::LeftButton);
+        return answerer.seen;
+    }
+
+    QString counts() const { return text("Label6") + QLatin1Char('/') + text("Label7"); }
+
+private Q_SLOTS:
+    void initTestCase() { zaviltor::setUpApplication(); }
+
+    void init()
+    {
+        QCoreApplication::setApplicationName(QStringLiteral("zaviltor"));
+        nextDraw = 10;
+        form = std::make_unique<TForm2>([this] { return nextDraw; });
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    void cleanup() { form.reset(); }
+
+    void controlsAreInTheirPlacesWithTheirTexts_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("text");
+        const auto row = [](const char* name, const char* cls, QRect rect, const char* text) {
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(cls) << rect << QString::fromUtf8(text);
+        };
+        row("Label1", "QLabel", {80, 8, 178, 35}, "Vestrimo");
+        row("Button1", "QPushButton", {112, 176, 105, 25}, "novou kyselinu");
+        row("Label2", "QLabel", {32, 208, 38, 13}, "kyselina");
+        row("Label3", "QLabel", {168, 208, 98, 13}, "zadej množství vody");
+        row("Edit1", "QLineEdit", {32, 232, 97, 21}, "");
+        row("Edit2", "QLineEdit", {168, 232, 121, 21}, "0");
+        row("Button2", "QPushButton", {120, 264, 97, 25}, "smíchat");
+        row("Label4", "QLabel", {32, 296, 68, 13}, "počet pokusů:");
+        row("Label5", "QLabel", {184, 296, 75, 13}, "počet výbuchů:");
+        row("Label6", "QLabel", {56, 312, 13, 29}, "0");
+        row("Label7", "QLabel", {208, 312, 13, 29}, "0");
+    }
+
+    void controlsAreInTheirPlacesWithTheirTexts()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, className);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, text);
+        QWidget* widget = form->findChild<QWidget*>(name);
+        QVERIFY(widget);
+        QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), className);
+        QCOMPARE(widget->pos(), geometry.topLeft());
+        if (className == QLatin1String("QLabel") && name != QLatin1String("Label6") && name != QLatin1String("Label7"))
+            QCOMPARE(widget->size(), geometry.size());
+        else if (className != QLatin1String("QLabel"))
+            QCOMPARE(widget->size(), geometry.size());
+        else
+            QCOMPARE(widget->height(), geometry.height());
+        const QVariant shown = widget->property("text");
+        QCOMPARE(shown.toString(), text);
+    }
+
+    void rulesTextHasItsSevenCentredLines()
+    {
+        auto* memo = control<QTextEdit>("Memo1");
+        const QStringList lines = memo->toPlainText().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 7);
+        QCOMPARE(lines.first(), QString::fromUtf8("Fiktivní chemikálie - kyselina kryptokyanidová"));
+        QCOMPARE(lines.last(), QString::fromUtf8("o 5%! (autor Tesmarod)"));
+        QCOMPARE(memo->geometry(), QRect(32, 48, 273, 121));
+        for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next())
+            QCOMPARE(block.blockFormat().alignment(), Qt::AlignHCenter);
+        QCOMPARE(memo->verticalScrollBar()->maximum(), 0); // all seven lines fit
+        QVERIFY(memo->font().bold() && memo->font().italic());
+        QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QVERIFY(!memo->isReadOnly());
+    }
+
+    void fontsHaveTheirDesignedCharacterHeights_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("pixels");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("form") << "Form2" << "Tahoma" << 11 << QApplication::palette().color(QPalette::WindowText);
+        QTest::newRow("title") << "Label1" << "Tahoma" << 29 << QColor(128, 128, 0);
+        QTest::newRow("rules") << "Memo1" << "Palatino Linotype" << 11 << QApplication::palette().color(QPalette::Text);
+        QTest::newRow("edit") << "Edit2" << "Tahoma" << 11 << QApplication::palette().color(QPalette::Text);
+        QTest::newRow("attempts") << "Label6" << "Tahoma" << 24 << QColor(255, 0, 0);
+        QTest::newRow("explosions") << "Label7" << "Tahoma" << 24 << QColor(255, 0, 0);
+    }
+
+    void fontsHaveTheirDesignedCharacterHeights()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, family);
+        QFETCH(int, pixels);
+        QFETCH(QColor, colour);
+        QWidget* widget = name == QLatin1String("Form2") ? form.get() : form->findChild<QWidget*>(name);
+        QVERIFY(widget);
+        QCOMPARE(widget->font().family(), family);
+        QCOMPARE(widget->font().pixelSize(), pixels);
+        const QPalette::ColorRole role = qobject_cast<QLabel*>(widget) || widget == form.get()
+            ? QPalette::WindowText : QPalette::Text;
+        QCOMPARE(widget->palette().color(role), colour);
+    }
+
+    void tabOrderRunsFromTheRulesToTheMixButton()
+    {
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        control<QWidget>("Memo1")->setFocus();
+        QStringList visited;
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(visited, (QStringList{QStringLiteral("Button1"), QStringLiteral("Edit1"), QStringLiteral("Edit2"),
+                                       QStringLiteral("Button2"), QStringLiteral("Memo1")}));
+    }
+
+    void windowOpensAtTheTopLeftWithItsOuterSizeAndFocusInTheRules()
+    {
+        QCOMPARE(form->windowTitle(), QStringLiteral("Zaviltor"));
+        QCOMPARE(form->frameGeometry(), QRect(QPoint(0, 0), TForm2::OuterSize));
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTRY_COMPARE(QApplication::focusWidget(), control<QWidget>("Memo1"));
+    }
+
+    void scrollBarsAppearWhenTheWindowIsSmallerThanItsContents()
+    {
+        auto* area = control<QScrollArea>("scrollArea");
+        QVERIFY(!area->verticalScrollBar()->isVisible());
+        form->resize(200, 200);
+        QTRY_VERIFY(area->verticalScrollBar()->isVisible());
+        QVERIFY(area->horizontalScrollBar()->isVisible());
+        QCOMPARE(control<QWidget>("Button2")->geometry(), QRect(120, 264, 97, 25));
+        form->resize(600, 600);
+        QTRY_VERIFY(!area->verticalScrollBar()->isVisible());
+        QCOMPARE(control<QWidget>("Button2")->geometry(), QRect(120, 264, 97, 25));
+    }
+
+    void newAcidShowsTheAmount()
+    {
+        nextDraw = 99;
+        QTest::mouseClick(control<QPushButton>("Button1"), Qt::LeftButton);
+        QCOMPARE(text("Edit1"), QStringLiteral("149"));
+        QCOMPARE(counts(), QStringLiteral("0/0"));
+    }
+
+    void successShowsItsMessageWithTheNewCountAlreadyShown()
+    {
+        QTest::mouseClick(control<QPushButton>("Button1"), Qt::LeftButton);
+        const auto boxes = mix(QStringLiteral("140"), [this] { return counts() + QLatin1Char(' ') + text("Edit1"); });
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].objectName, QStringLiteral("messageBox"));
+        QCOMPARE(boxes[0].text, successText);
+        QCOMPARE(boxes[0].title, QStringLiteral("zaviltor"));
+        QCOMPARE(boxes[0].buttons, QStringList{QStringLiteral("OK")});
+        QVERIFY(!boxes[0].hasIcon);
+        QCOMPARE(boxes[0].extra, QStringLiteral("1/0 "));
+        QCOMPARE(counts(), QStringLiteral("1/0"));
+    }
+
+    void explosionIsCountedAfterItsMessageIsClosed()
+    {
+        const auto boxes = mix(QStringLiteral("1"), [this] { return counts(); });
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, explosionText);
+        QCOMPARE(boxes[0].extra, QStringLiteral("1/0"));
+        QCOMPARE(counts(), QStringLiteral("1/1"));
+    }
+
+    void enterAndEscCloseTheMessageBox_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Esc") << int(Qt::Key_Escape);
+    }
+
+    void enterAndEscCloseTheMessageBox()
+    {
+        QFETCH(int, key);
+        BoxAnswerer answerer;
+        answerer.key = key;
+        QTest::mouseClick(control<QPushButton>("Button2"), Qt::LeftButton);
+        QCOMPARE(answerer.seen.size(), 1);
+        QCOMPARE(answerer.seen[0].text, successText);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void messageBoxIsCentredOnTheScreenAndWrappedAtHalfItsWidth()
+    {
+        const QRect screen = form->screen()->availableGeometry();
+        const auto boxes = mix(QStringLiteral("0"));
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(qAbs(boxes[0].geometry.center().x() - screen.center().x()) <= 1, "not centred across");
+        QVERIFY2(qAbs(boxes[0].geometry.center().y() - screen.center().y()) <= 1, "not centred down");
+
+        BoxAnswerer answerer;
+        answerer.probe = [] {
+            auto* label = QApplication::activeModalWidget()->findChild<QLabel*>(QStringLiteral("text"));
+            return QString::number(label->width());
+        };
+        zaviltor::showMessageBox(QString(QStringLiteral("slovo ")).repeated(400));
+        QCOMPARE(answerer.seen.size(), 1);
+        QVERIFY(answerer.seen[0].extra.toInt() <= screen.width() / 2);
+        QVERIFY(answerer.seen[0].geometry.height() > 100);
+    }
+
+    void fifthExplosionShowsTheClosingMessageAndEndsTheGame()
+    {
+        QSignalSpy ended(form.get(), &TForm2::endRequested);
+        for (int i = 1; i <= 4; ++i) {
+            const auto boxes = mix(QStringLiteral("1"));
+            QCOMPARE(boxes.size(), 1);
+            QCOMPARE(ended.count(), 0);
+        }
+        const auto boxes = mix(QStringLiteral("1"), [this, &ended] { return counts() + QLatin1Char(' ') + QString::number(ended.count()); });
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(boxes[0].text, explosionText);
+        QCOMPARE(boxes[0].extra, QStringLiteral("5/4 0"));
+        QCOMPARE(boxes[1].text, overdoneText);
+        QCOMPARE(boxes[1].extra, QStringLiteral("5/5 0"));
+        QCOMPARE(ended.count(), 1);
+    }
+
+    void failedMixShowsTheErrorBoxAndChangesNothing_data()
+    {
+        QTest::addColumn<QString>("water");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letters") << "abc" << "'abc' is not a valid floating point value.";
+        QTest::newRow("empty") << "" << "'' is not a valid floating point value.";
+        QTest::newRow("too large") << "1e400" << "Floating point overflow.";
+        QTest::newRow("markup stays text") << "<b>x</b>" << "'<b>x</b>' is not a valid floating point value.";
+        QTest::newRow("Czech letters") << QString::fromUtf8("řeč") << QString::fromUtf8("'řeč' is not a valid floating point value.");
+    }
+
+    void failedMixShowsTheErrorBoxAndChangesNothing()
+    {
+        QFETCH(QString, water);
+        QFETCH(QString, shown);
+        QTest::mouseClick(control<QPushButton>("Button1"), Qt::LeftButton);
+        mix(QStringLiteral("1"));
+        QTest::mouseClick(control<QPushButton>("Button1"), Qt::LeftButton);
+        const zaviltor::GameState before = form->gameState();
+        const auto boxes = mix(water);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].objectName, QStringLiteral("errorBox"));
+        QCOMPARE(boxes[0].text, shown);
+        QCOMPARE(boxes[0].title, QStringLiteral("zaviltor"));
+        QVERIFY(boxes[0].hasIcon);
+        QCOMPARE(counts(), QStringLiteral("1/1"));
+        QCOMPARE(text("Edit1"), QStringLiteral("60"));
+        QVERIFY(form->gameState() == before);
+        // The game goes on.
+        QCOMPARE(mix(QStringLiteral("140")).value(0).text, successText);
+    }
+
+    void enterInTheWaterFieldDoesNotMix()
+    {
+        BoxAnswerer answerer;
+        auto* edit2 = control<QLineEdit>("Edit2");
+        edit2->setFocus();
+        QTest::keyClick(edit2, Qt::Key_Return);
+        QTest::keyClick(edit2, Qt::Key_Enter);
+        QTest::keyClick(edit2, Qt::Key_Escape);
+        QTest::qWait(20);
+        QVERIFY(answerer.seen.isEmpty());
+        QCOMPARE(counts(), QStringLiteral("0/0"));
+    }
+
+    void acidFieldCannotBeTypedIntoButCanBeCopied()
+    {
+        QTest::mouseClick(control<QPushButton>("Button1"), Qt::LeftButton);
+        auto* edit1 = control<QLineEdit>("Edit1");
+        edit1->setFocus();
+        QTest::keyClicks(edit1, QStringLiteral("123"));
+        QTest::keyClick(edit1, Qt::Key_Backspace);
+        QCOMPARE(edit1->text(), QStringLiteral("60"));
+        edit1->selectAll();
+        edit1->copy();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("60"));
+    }
+
+    void waterFieldHasNoLengthLimit()
+    {
+        const QString longText(100000, QLatin1Char('7'));
+        auto* edit2 = control<QLineEdit>("Edit2");
+        edit2->setText(longText);
+        QCOMPARE(edit2->text().size(), longText.size());
+    }
+
+    void enteringAFieldFromTheKeyboardSelectsItsText()
+    {
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        control<QWidget>("Edit1")->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), control<QWidget>("Edit2"));
+        QCOMPARE(control<QLineEdit>("Edit2")->selectedText(), QStringLiteral("0"));
+    }
+
+    void countsGrowToTheRightWithTwoDigits()
+    {
+        auto* label6 = control<QLabel>("Label6");
+        const int oneDigit = label6->width();
+        for (int i = 0; i < 10; ++i)
+            mix(QStringLiteral("0"));
+        QCOMPARE(label6->text(), QStringLiteral("10"));
+        QCOMPARE(label6->pos(), QPoint(56, 312));
+        QVERIFY(label6->width() > oneDigit);
+        QVERIFY(label6->width() >= label6->fontMetrics().horizontalAdvance(label6->text()));
+    }
+
+    void fieldsAndCountsHaveAccessibleNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("accessibleName");
+        QTest::newRow("acid field") << "Edit1" << "kyselina";
+        QTest::newRow("water field") << "Edit2" << "zadej množství vody";
+        QTest::newRow("attempt count") << "Label6" << "počet pokusů: 0";
+        QTest::newRow("explosion count") << "Label7" << "počet výbuchů: 0";
+        QTest::newRow("new acid") << "Button1" << "novou kyselinu";
+        QTest::newRow("mix") << "Button2" << "smíchat";
+        QTest::newRow("rules") << "Memo1" << "Vestrimo";
+    }
+
+    void fieldsAndCountsHaveAccessibleNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, accessibleName);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(form->findChild<QWidget*>(name));
+        QVERIFY(iface);
+        QCOMPARE(iface->text(QAccessible::Name), accessibleName);
+    }
+
+    void fullStopIsAddedAfterCharactersThatSortAfterIt_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter") << "overflow" << "overflow.";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("full stop") << "done." << "done.";
+        QTest::newRow("exclamation mark") << "wow!" << "wow!";
+        QTest::newRow("blank") << "end " << "end ";
+        QTest::newRow("hyphen") << "a-" << "a-";
+        QTest::newRow("slash") << "a/" << "a/.";
+        QTest::newRow("digit") << "'1e5000'9" << "'1e5000'9.";
+        QTest::newRow("apostrophe") << "'x'" << "'x'";
+        QTest::newRow("Czech letter") << QString::fromUtf8("ž") << QString::fromUtf8("ž.");
+    }
+
+    void fullStopIsAddedAfterCharactersThatSortAfterIt()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(zaviltor::withFullStop(message), shown);
+    }
+
+    void applicationTitleComesFromTheExecutableName_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("installed") << "/usr/games/zaviltor" << "zaviltor";
+        QTest::newRow("upper case with extension") << "GAME.EXE" << "Game";
+        QTest::newRow("first letter keeps its case") << "/opt/zAVILTOR" << "zaviltor";
+        QTest::newRow("from the first full stop on") << "/x.y/My.Game.exe" << "My";
+        QTest::newRow("Czech letters") << QString::fromUtf8("/tmp/ŘEČ.bin") << QString::fromUtf8("Řeč");
+        QTest::newRow("only an extension") << "/tmp/.hidden" << "";
+    }
+
+    void applicationTitleComesFromTheExecutableName()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, title);
+        QCOMPARE(zaviltor::applicationTitle(path), title);
+    }
+};
+
+QTEST_MAIN(FormTest)
+#include "tst_form.moc"

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+
+#include <memory>
+
+namespace zaviltor {
+
+// Returns the application title for an executable's path: its file name without
+// the directory and without everything from the first full stop on, every
+// character after the first lower-cased ("/opt/GAME.EXE" gives "Game").
+QString applicationTitle(const QString& executablePath);
+
+// Creates the application with its title and icon and the fonts the window
+// needs. Where no display can be reached it says so in one line on standard
+// error and ends the process with exit code 1.
+std::unique_ptr<QApplication> createApplication(int& argc, char** argv);
+
+// Gives the running application its title, icon and fonts; createApplication calls it.
+void setUpApplication();
+
+} // namespace zaviltor

@@ -1,0 +1,160 @@
+#include "Unit2.h"
+
+#include "MessageBoxes.h"
+#include "ui_Unit2.h"
+
+#include <QEvent>
+#include <QLocale>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QWindow>
+
+#include <exception>
+#include <utility>
+
+namespace {
+
+// Fonts are designed by their character height in pixels; the form stores it
+// as the dynamic property "fontPixelSize" of each widget that has a font of its own.
+void applyPixelSizes(QWidget* root)
+{
+    const auto apply = [](QWidget* widget) {
+        const QVariant size = widget->property("fontPixelSize");
+        if (!size.isValid())
+            return;
+        QFont font = widget->font();
+        font.setPixelSize(size.toInt());
+        widget->setFont(font);
+    };
+    apply(root);
+    for (QWidget* child : root->findChildren<QWidget*>())
+        apply(child);
+}
+
+// Runs one game action, reporting any error it raises in the error box so that
+// no exception reaches Qt's own frames.
+template <typename Action>
+void runAction(Action&& action)
+{
+    try {
+        std::forward<Action>(action)();
+    } catch (const std::exception& error) {
+        zaviltor::showErrorBox(QString::fromUtf8(error.what()));
+    }
+}
+
+} // namespace
+
+TForm2::TForm2(zaviltor::Game::Draw draw, QWidget* parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::TForm2>())
+    , m_game(std::move(draw))
+    , m_decimalSeparator(QLocale::system().decimalPoint().toStdString())
+{
+    ui->setupUi(this);
+    applyPixelSizes(this);
+
+    // Every line of the rules is centred, with a little air between the lines;
+    // lines the player adds take the same format.
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    centred.setLineHeight(125, QTextBlockFormat::ProportionalHeight);
+    QTextCursor everything(ui->Memo1->document());
+    everything.select(QTextCursor::Document);
+    everything.mergeBlockFormat(centred);
+
+    setCount(ui->Label6, ui->Label4, "0");
+    setCount(ui->Label7, ui->Label5, "0");
+
+    connect(ui->Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+    connect(ui->Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
+
+    move(0, 0);
+    ui->Memo1->setFocus(Qt::OtherFocusReason);
+}
+
+TForm2::~TForm2() = default;
+
+void TForm2::Button1Click()
+{
+    runAction([this] { m_game.Button1Click(*this); });
+}
+
+void TForm2::Button2Click()
+{
+    runAction([this] { m_game.Button2Click(*this); });
+}
+
+void TForm2::setEdit1Text(const std::string& text)
+{
+    ui->Edit1->setText(QString::fromStdString(text));
+}
+
+std::string TForm2::edit2Text() const
+{
+    return ui->Edit2->text().toStdString();
+}
+
+void TForm2::setLabel6Caption(const std::string& caption)
+{
+    setCount(ui->Label6, ui->Label4, caption);
+}
+
+void TForm2::setLabel7Caption(const std::string& caption)
+{
+    setCount(ui->Label7, ui->Label5, caption);
+}
+
+void TForm2::showMessage(const std::string& text)
+{
+    zaviltor::showMessageBox(QString::fromStdString(text));
+}
+
+void TForm2::requestEnd()
+{
+    Q_EMIT endRequested();
+}
+
+std::string TForm2::decimalSeparator() const
+{
+    return m_decimalSeparator;
+}
+
+// A count grows to the right with its text, and a screen reader hears it with
+// the title beside it.
+void TForm2::setCount(QLabel* count, const QLabel* title, const std::string& caption)
+{
+    const QString text = QString::fromStdString(caption);
+    count->setText(text);
+    count->resize(count->sizeHint().width(), count->height());
+    count->setAccessibleName(title->text() + QLatin1Char(' ') + text);
+}
+
+// The designed size includes the window manager's frame, whose margins are
+// known only once the window is shown and framed; refit whenever they change.
+void TForm2::fitOuterSize()
+{
+    const QWindow* window = windowHandle();
+    if (!window)
+        return;
+    const QMargins margins = window->frameMargins();
+    if (margins == m_fittedMargins)
+        return;
+    m_fittedMargins = margins;
+    resize(OuterSize.width() - margins.left() - margins.right(),
+           OuterSize.height() - margins.top() - margins.bottom());
+}
+
+bool TForm2::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::WindowActivate:
+        fitOuterSize();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}

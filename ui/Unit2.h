@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Game.h"
+#include "Host.h"
+
+#include <QMargins>
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+
+namespace Ui {
+class TForm2;
+}
+
+// The game's one window: the rules text, the two buttons, the acid and water
+// fields and the two counts. It hosts the game and hands it the clicks.
+class TForm2 : public QWidget, public zaviltor::Host {
+    Q_OBJECT
+
+public:
+    // Expects a draw from 0 to 99 for the game; by default the clock-seeded one.
+    explicit TForm2(zaviltor::Game::Draw draw = {}, QWidget* parent = nullptr);
+    ~TForm2() override;
+
+    const zaviltor::GameState& gameState() const { return m_game.state(); }
+
+    // The window's outer size as designed, frame and caption bar included.
+    static constexpr QSize OuterSize{345, 412};
+
+Q_SIGNALS:
+    // The game has ended: the application's event loop should finish.
+    void endRequested();
+
+private:
+    void Button1Click();
+    void Button2Click();
+
+    // zaviltor::Host
+    void setEdit1Text(const std::string& text) override;
+    std::string edit2Text() const override;
+    void setLabel6Caption(const std::string& caption) override;
+    void setLabel7Caption(const std::string& caption) override;
+    void showMessage(const std::string& text) override;
+    void requestEnd() override;
+    std::string decimalSeparator() const override;
+
+    void setCount(QLabel* count, const QLabel* title, const std::string& caption);
+    void fitOuterSize();
+
+    bool event(QEvent* event) override;
+
+    std::unique_ptr<Ui::TForm2> ui;
+    zaviltor::Game m_game;
+    std::string m_decimalSeparator;
+    QMargins m_fittedMargins{-1, -1, -1, -1};
+};

@@ -1,0 +1,12 @@
+#include "AppShell.h"
+#include "Unit2.h"
+
+int main(int argc, char* argv[])
+{
+    const auto app = zaviltor::createApplication(argc, argv);
+    TForm2 Form2;
+    QObject::connect(&Form2, &TForm2::endRequested, app.get(), [] { QCoreApplication::exit(0); },
+                     Qt::QueuedConnection);
+    Form2.show();
+    return app->exec();
+}
