@@ -9,7 +9,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libqt6svg6
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
-    python3
+    python3 python3-xlib python3-pyatspi dbus at-spi2-core
     # a real X server for the end-to-end test, and what drives and photographs it
     xvfb xauth x11-utils xdotool imagemagick
     # fonts of the window: Tahoma and Palatino stand-ins

@@ -44,8 +44,11 @@ void showBox(const QString& text, BoxIcon icon, const char* objectName)
     label->setText(text);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    if (const QScreen* screen = box.screen())
-        label->setMaximumWidth(screen->availableGeometry().width() / 2);
+    // As wide as the text needs, and wrapped at half the screen's width.
+    const QScreen* screen = box.screen();
+    const int limit = screen ? screen->availableGeometry().width() / 2 : 512;
+    const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, limit, 0), Qt::TextWordWrap, text);
+    label->setFixedWidth(qMin(needed.width(), limit));
     row->addWidget(label, 1);
 
     auto* buttons = new QDialogButtonBox(&box);

@@ -46,7 +46,7 @@ void runAction(Action&& action)
 } // namespace
 
 TForm2::TForm2(zaviltor::Game::Draw draw, QWidget* parent)
-    : QWidget(parent)
+    : QMainWindow(parent)
     , ui(std::make_unique<Ui::TForm2>())
     , m_game(std::move(draw))
     , m_decimalSeparator(QLocale::system().decimalPoint().toStdString())
@@ -156,5 +156,5 @@ bool TForm2::event(QEvent* event)
     default:
         break;
     }
-    return QWidget::event(event);
+    return QMainWindow::event(event);
 }

@@ -4,7 +4,7 @@
 #include "Host.h"
 
 #include <QMargins>
-#include <QWidget>
+#include <QMainWindow>
 
 #include <memory>
 
@@ -16,7 +16,7 @@ class TForm2;
 
 // The game's one window: the rules text, the two buttons, the acid and water
 // fields and the two counts. It hosts the game and hands it the clicks.
-class TForm2 : public QWidget, public zaviltor::Host {
+class TForm2 : public QMainWindow, public zaviltor::Host {
     Q_OBJECT
 
 public:

@@ -1,0 +1,181 @@
+#!/usr/bin/python3
+"""Starts the built game in a real X server and plays it as a player would,
+with real mouse clicks and key presses, reading what the window shows through
+its accessibility interface: a success, an error box, a success with the
+regional decimal comma, a drawn acid diluted right, and five explosions, after
+which the game must end by itself with exit code 0. Saves screenshots of the
+window and of the boxes in the output folder."""
+
+import pathlib
+import subprocess
+import sys
+
+from Xlib import X, display as xdisplay, protocol
+
+from xsession import XServer, application, centre, extents, find, text_of, wait_for
+
+SUCCESS = "Výborně, můžeš zkusit další"
+EXPLOSION = "Ouha, výbuch tě připravil o život! "
+OVERDONE = "To jsi přehnal!"
+
+
+def main(executable, out):
+    out = pathlib.Path(out)
+    out.mkdir(parents=True, exist_ok=True)
+    x = XServer()
+    game = None
+    try:
+        application("")  # brings up the accessibility bus before the game looks for it
+        # A Czech desktop: the decimal separator is a comma.
+        game = subprocess.Popen([executable], env=x.env(LC_NUMERIC="cs_CZ.UTF-8"))
+        app = wait_for("the game on the accessibility bus", lambda: application("zaviltor"))
+        frame = wait_for("the main window", lambda: find(app, "frame", "Zaviltor"))
+        window = x.xdotool("search", "--sync", "--onlyvisible", "--name", "^Zaviltor$").split()[0]
+        geometry = x.xdotool("getwindowgeometry", window)
+        assert "Position: 0,0" in geometry and "Geometry: 345x412" in geometry, geometry
+
+        def control(role, name=None, startswith=None):
+            return wait_for(f"{role} {name or startswith}", lambda: find(frame, role, name, startswith))
+
+        button1 = control("push button", "novou kyselinu")
+        button2 = control("push button", "smíchat")
+        edit1 = control("text", "kyselina")
+        edit2 = control("text", "zadej množství vody")
+
+        def counts():
+            return (control("label", startswith="počet pokusů: ").name.split(": ")[1],
+                    control("label", startswith="počet výbuchů: ").name.split(": ")[1])
+
+        def click(node):
+            x.xdotool("mousemove", *centre(node), "click", "1")
+
+        def type_water(text):
+            click(edit2)
+            x.xdotool("key", "ctrl+a", "BackSpace")
+            x.xdotool("type", "--delay", "2", text)
+            wait_for(f"{text!r} in the water field", lambda: text_of(edit2) == text)
+
+        def answer_box(expected, close="click", shot=None):
+            box = wait_for("a box", lambda: find(app, "dialog", "zaviltor"))
+            label = wait_for("its text", lambda: find(box, "label", expected))
+            assert label.name == expected, label.name
+            if shot:
+                bx, by, bw, bh = extents(box)
+                x.screenshot(out / shot, crop=f"{bw}x{bh}+{bx}+{by}")
+            if close == "click":
+                click(find(box, "push button", "OK"))
+            else:
+                x.xdotool("key", close)
+            wait_for("the box to close", lambda: game.poll() is not None or find(app, "label", expected) is None)
+
+        x.screenshot(out / "zaviltor-window.png", window=window)
+        assert counts() == ("0", "0")
+
+        # Before any draw only no water at all is right: the field starts at "0".
+        click(button2)
+        answer_box(SUCCESS, close="Return", shot="zaviltor-message-box.png")
+        assert counts() == ("1", "0"), counts()
+        assert text_of(edit1) == ""
+
+        # Not a number: the error box, and nothing changes.
+        type_water("abc")
+        click(button2)
+        answer_box("'abc' is not a valid floating point value.", close="Escape", shot="zaviltor-error-box.png")
+        assert counts() == ("1", "0"), counts()
+
+        # A point is not this desktop's decimal separator; a comma is.
+        type_water("0.0")
+        click(button2)
+        answer_box("'0.0' is not a valid floating point value.")
+        type_water("0,0")
+        click(button2)
+        answer_box(SUCCESS)
+        assert counts() == ("2", "0"), counts()
+
+        # A real draw, diluted right.
+        click(button1)
+        acid = int(wait_for("an acid amount", lambda: text_of(edit1)))
+        assert 50 <= acid <= 149, acid
+        water = f"{7 * acid / 3:.1f}".replace(".", ",")
+        type_water(water)
+        x.screenshot(out / "zaviltor-playing.png", window=window)
+        click(button2)
+        answer_box(SUCCESS)
+        assert counts() == ("3", "0"), counts()
+        assert text_of(edit1) == ""
+
+        # Four explosions only count; the fifth ends the game.
+        type_water("1")
+        for n in range(1, 5):
+            click(button2)
+            answer_box(EXPLOSION)
+            assert counts() == (str(3 + n), str(n)), counts()
+        assert game.poll() is None, "the game ended too early"
+        click(button2)
+        answer_box(EXPLOSION)
+        wait_for("the closing message", lambda: find(app, "label", OVERDONE))
+        assert counts() == ("8", "5"), counts()
+        answer_box(OVERDONE, close="Return")
+        code = game.wait(timeout=15)
+        assert code == 0, f"exit code {code}"
+        print("played: success, error box, decimal comma, a right dilution, five explosions; exit code 0")
+    finally:
+        if game and game.poll() is None:
+            game.kill()
+        x.close()
+
+
+def close_request(x, window):
+    """Asks the window to close as a window manager does: WM_DELETE_WINDOW."""
+    conn = xdisplay.Display(x.display)
+    target = conn.create_resource_object("window", int(window))
+    protocols = conn.intern_atom("WM_PROTOCOLS")
+    delete = conn.intern_atom("WM_DELETE_WINDOW")
+    event = protocol.event.ClientMessage(window=target, client_type=protocols,
+                                         data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+    target.send_event(event, event_mask=X.NoEventMask)
+    conn.flush()
+    conn.close()
+
+
+def close_window(executable):
+    """Closing the window ends the game at once, with exit code 0, whatever the counts."""
+    x = XServer()
+    game = subprocess.Popen([executable], env=x.env())
+    try:
+        window = x.xdotool("search", "--sync", "--onlyvisible", "--name", "^Zaviltor$").split()[0]
+        close_request(x, window)
+        code = game.wait(timeout=15)
+        assert code == 0, f"exit code {code}"
+        print("closed by the window manager's request: exit code 0")
+    finally:
+        if game.poll() is None:
+            game.kill()
+        x.close()
+
+
+def no_display(executable):
+    """Without a reachable display the game says so in one line and fails cleanly."""
+    env = XServer.env(None)
+    for case, value in (("unset", None), ("unreachable", ":4242")):
+        env.pop("DISPLAY", None)
+        if value:
+            env["DISPLAY"] = value
+        env.pop("QT_QPA_PLATFORM", None)
+        result = subprocess.run([executable], env=env, capture_output=True, text=True, timeout=30)
+        lines = result.stderr.splitlines()
+        assert result.returncode == 1, f"{case}: exit code {result.returncode}"
+        assert len(lines) == 1 and "display" in lines[0], f"{case}: {result.stderr!r}"
+        print(f"display {case}: exit code 1, said {lines[0]!r}")
+
+
+if __name__ == "__main__":
+    mode, executable = sys.argv[1], sys.argv[2]
+    if mode == "play":
+        main(executable, sys.argv[3])
+    elif mode == "close":
+        close_window(executable)
+    elif mode == "no-display":
+        no_display(executable)
+    else:
+        sys.exit(f"unknown mode {mode}")

@@ -1,0 +1,99 @@
+"""A private X server and the helpers the end-to-end tests use on it: real
+mouse and keyboard input through XTEST (xdotool), the accessibility tree over
+AT-SPI (pyatspi), and screenshots (ImageMagick)."""
+
+import os
+import subprocess
+import time
+
+import pyatspi
+
+TIMEOUT = 15.0
+
+
+def wait_for(what, probe, timeout=TIMEOUT):
+    """Polls probe until it returns something true; fails after timeout seconds."""
+    end = time.monotonic() + timeout
+    while True:
+        try:
+            value = probe()
+        except Exception:  # the tree changes under us while windows come and go
+            value = None
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise AssertionError(f"timed out waiting for {what}")
+        time.sleep(0.05)
+
+
+class XServer:
+    """Xvfb on a free display, ended when the test ends."""
+
+    def __init__(self, size="1024x768x24", dpi=96):
+        read, write = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", size, "-dpi", str(dpi),
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.display = f":{number}"
+
+    def env(self, **extra):
+        env = dict(os.environ)
+        for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "LC_ALL", "LC_NUMERIC"):
+            env.pop(name, None)
+        env.update(DISPLAY=self.display if self else "", QT_QPA_PLATFORM="xcb",
+                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LANG="C.UTF-8")
+        env.update(extra)
+        return env
+
+    def xdotool(self, *args):
+        return subprocess.run(["xdotool", *map(str, args)], env=self.env(), check=True,
+                              capture_output=True, text=True).stdout
+
+    def screenshot(self, path, window="root", crop=None):
+        args = ["import", "-window", str(window)]
+        if crop:
+            args += ["-crop", crop, "+repage"]
+        subprocess.run(args + [str(path)], env=self.env(), check=True)
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+
+
+def application(name):
+    """The accessible application of that name, if it is on the bus."""
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == name:
+            return app
+    return None
+
+
+def find(node, role, name=None, startswith=None):
+    """The first descendant with that role whose name matches, if any."""
+    def matches(n):
+        if n.getRoleName() != role:
+            return False
+        if name is not None and n.name != name:
+            return False
+        return startswith is None or n.name.startswith(startswith)
+    return pyatspi.findDescendant(node, matches, True)
+
+
+def text_of(node):
+    return node.queryText().getText(0, -1)
+
+
+def centre(node):
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x + box.width // 2, box.y + box.height // 2
+
+
+def extents(node):
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x, box.y, box.width, box.height
