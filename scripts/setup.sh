@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     # build
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools libqt6svg6
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
     python3 python3-xlib python3-pyatspi dbus at-spi2-core
