@@ -9,9 +9,9 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
-    python3 python3-xlib python3-pyatspi dbus at-spi2-core
+    python3 python3-pyatspi dbus at-spi2-core
     # a real X server for the end-to-end test, and what drives and photographs it
-    xvfb xauth x11-utils xdotool imagemagick
+    xvfb xauth x11-utils xdotool imagemagick openbox
     # fonts of the window: Tahoma and Palatino stand-ins
     fonts-wine fonts-urw-base35 fonts-texgyre fonts-dejavu-core
 )

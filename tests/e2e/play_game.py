@@ -10,8 +10,6 @@ import pathlib
 import subprocess
 import sys
 
-from Xlib import X, display as xdisplay, protocol
-
 from xsession import XServer, application, centre, extents, find, text_of, wait_for
 
 SUCCESS = "Výborně, můžeš zkusit další"
@@ -125,32 +123,44 @@ def main(executable, out):
         x.close()
 
 
-def close_request(x, window):
-    """Asks the window to close as a window manager does: WM_DELETE_WINDOW."""
-    conn = xdisplay.Display(x.display)
-    target = conn.create_resource_object("window", int(window))
-    protocols = conn.intern_atom("WM_PROTOCOLS")
-    delete = conn.intern_atom("WM_DELETE_WINDOW")
-    event = protocol.event.ClientMessage(window=target, client_type=protocols,
-                                         data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-    target.send_event(event, event_mask=X.NoEventMask)
-    conn.flush()
-    conn.close()
-
-
-def close_window(executable):
-    """Closing the window ends the game at once, with exit code 0, whatever the counts."""
+def close_window(executable, out):
+    """Under a window manager the frame, caption bar included, is 345 x 412 at
+    the screen's top-left corner; Alt+F4 ends the game at once with exit code 0,
+    whatever the counts."""
     x = XServer()
-    game = subprocess.Popen([executable], env=x.env())
+    wm = subprocess.Popen(["openbox", "--sm-disable"], env=x.env(),
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    game = None
     try:
+        wait_for("the window manager", lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in subprocess.run(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=x.env(), capture_output=True, text=True).stdout)
+        game = subprocess.Popen([executable], env=x.env())
         window = x.xdotool("search", "--sync", "--onlyvisible", "--name", "^Zaviltor$").split()[0]
-        close_request(x, window)
+
+        def outer():
+            info = subprocess.run(["xwininfo", "-id", window], env=x.env(), capture_output=True, text=True).stdout
+            fields = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
+            frame = subprocess.run(["xprop", "-id", window, "_NET_FRAME_EXTENTS"], env=x.env(),
+                                   capture_output=True, text=True).stdout
+            if "=" not in frame:
+                return None
+            left, right, top, bottom = (int(v) for v in frame.split("=")[1].split(","))
+            x0 = int(fields["Absolute upper-left X"]) - left
+            y0 = int(fields["Absolute upper-left Y"]) - top
+            return (x0, y0, int(fields["Width"]) + left + right, int(fields["Height"]) + top + bottom)
+
+        wait_for("the framed window at 0,0 measuring 345 x 412", lambda: outer() == (0, 0, 345, 412))
+        x.screenshot(out / "zaviltor-framed.png", crop="360x430+0+0")
+        x.xdotool("mousemove", 120 + 48, 264 + 12 + 20, "click", "1")  # an answer box would block: Enter
+        x.xdotool("sleep", "0.3", "key", "Return")
+        x.xdotool("windowactivate", "--sync", window, "key", "alt+F4")
         code = game.wait(timeout=15)
         assert code == 0, f"exit code {code}"
-        print("closed by the window manager's request: exit code 0")
+        print("framed at 0,0 as 345 x 412; closed with Alt+F4: exit code 0")
     finally:
-        if game.poll() is None:
+        if game and game.poll() is None:
             game.kill()
+        wm.terminate()
         x.close()
 
 
@@ -174,7 +184,7 @@ if __name__ == "__main__":
     if mode == "play":
         main(executable, sys.argv[3])
     elif mode == "close":
-        close_window(executable)
+        close_window(executable, pathlib.Path(sys.argv[3]))
     elif mode == "no-display":
         no_display(executable)
     else:
