@@ -9,6 +9,13 @@
 #include <cstdio>
 #include <unistd.h>
 
+// The icons are compiled into this static library, whose resources register
+// only when asked; the macro must stand outside any namespace.
+static void registerResources()
+{
+    Q_INIT_RESOURCE(zaviltor);
+}
+
 namespace zaviltor {
 
 namespace {
@@ -66,8 +73,16 @@ std::unique_ptr<QApplication> createApplication(int& argc, char** argv)
 
 void setUpApplication()
 {
+    registerResources();
     QCoreApplication::setApplicationName(applicationTitle(QCoreApplication::applicationFilePath()));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON.xpm")));
+    QGuiApplication::setDesktopFileName(QStringLiteral(ZAVILTOR_APP_ID));
+    // MAINICON at its own 32 pixels, and drawings at the other sizes for
+    // taskbars, switchers and dense screens; each file is read only when needed.
+    QIcon icon;
+    for (const char* file : {":/icons/MAINICON.xpm", ":/icons/16.png", ":/icons/48.png", ":/icons/64.png",
+                             ":/icons/128.png", ":/icons/256.png"})
+        icon.addFile(QLatin1String(file));
+    QApplication::setWindowIcon(icon);
     for (const char* file : tahomaFiles) {
         if (QFile::exists(QLatin1String(file)))
             QFontDatabase::addApplicationFont(QLatin1String(file));

@@ -123,10 +123,10 @@ def main(executable, out):
         x.close()
 
 
-def close_window(executable, out):
+def close_window(executable, out, desktop_entry):
     """Under a window manager the frame, caption bar included, is 345 x 412 at
     the screen's top-left corner; Alt+F4 ends the game at once with exit code 0,
-    whatever the counts."""
+    whatever the counts. The window's X11 class is the desktop entry's StartupWMClass."""
     x = XServer()
     wm = subprocess.Popen(["openbox", "--sm-disable"], env=x.env(),
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -150,6 +150,11 @@ def close_window(executable, out):
             return (x0, y0, int(fields["Width"]) + left + right, int(fields["Height"]) + top + bottom)
 
         wait_for("the framed window at 0,0 measuring 345 x 412", lambda: outer() == (0, 0, 345, 412))
+        wm_class = subprocess.run(["xprop", "-notype", "-id", window, "WM_CLASS"], env=x.env(),
+                                  capture_output=True, text=True).stdout.split("=")[1].strip()
+        startup_wm_class = next(line.split("=", 1)[1] for line in pathlib.Path(desktop_entry).read_text().splitlines()
+                                if line.startswith("StartupWMClass="))
+        assert wm_class.split(", ")[1] == f'"{startup_wm_class}"', (wm_class, startup_wm_class)
         x.screenshot(out / "zaviltor-framed.png", crop="360x430+0+0")
         x.xdotool("mousemove", 120 + 48, 264 + 12 + 20, "click", "1")  # an answer box would block: Enter
         x.xdotool("sleep", "0.3", "key", "Return")
@@ -184,7 +189,7 @@ if __name__ == "__main__":
     if mode == "play":
         main(executable, sys.argv[3])
     elif mode == "close":
-        close_window(executable, pathlib.Path(sys.argv[3]))
+        close_window(executable, pathlib.Path(sys.argv[3]), sys.argv[4])
     elif mode == "no-display":
         no_display(executable)
     else:

@@ -10,6 +10,7 @@
 #include <QTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QTextBlock>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -415,6 +416,21 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(QString, shown);
         QCOMPARE(zaviltor::withFullStop(message), shown);
+    }
+
+    void applicationIsKnownToTheDesktopByItsIdWithIconsForEveryDensity()
+    {
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral(ZAVILTOR_APP_ID));
+        const QList<QSize> sizes = QApplication::windowIcon().availableSizes();
+        for (int size : {16, 32, 48, 64, 128, 256})
+            QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
+        const QImage mainIcon = QApplication::windowIcon().pixmap(QSize(32, 32)).toImage();
+        QCOMPARE(mainIcon.size(), QSize(32, 32));
+        QSet<QRgb> colours;
+        for (int y = 0; y < mainIcon.height(); ++y)
+            for (int x = 0; x < mainIcon.width(); ++x)
+                colours.insert(mainIcon.pixel(x, y));
+        QVERIFY2(colours.size() <= 16, qPrintable(QString::number(colours.size())));
     }
 
     void applicationTitleComesFromTheExecutableName_data()

@@ -1,8 +1,6 @@
 #!/usr/bin/env python3
 """Draws the game's 32 x 32, 16-colour icon: an Erlenmeyer flask of green acid
-with a spark above it. Writes MAINICON.xpm (and the same picture as a larger
-SVG when asked with --svg FILE)."""
-import sys
+with a spark above it. Writes MAINICON.xpm."""
 
 W = H = 32
 # The 16 colours of the classic VGA palette; '.' is transparent.
@@ -62,17 +60,5 @@ def xpm():
     lines.append('};')
     return '\n'.join(lines) + '\n'
 
-def svg():
-    rects = []
-    for y, row in enumerate(px):
-        for x, c in enumerate(row):
-            if c != '.':
-                rects.append(f'<rect x="{x}" y="{y}" width="1.02" height="1.02" fill="{PALETTE[c]}"/>')
-    return ('<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 32 32" '
-            'shape-rendering="crispEdges">\n' + '\n'.join(rects) + '\n</svg>\n')
-
 if __name__ == '__main__':
-    if len(sys.argv) == 3 and sys.argv[1] == '--svg':
-        open(sys.argv[2], 'w').write(svg())
-    else:
-        open('MAINICON.xpm', 'w').write(xpm())
+    open('MAINICON.xpm', 'w').write(xpm())

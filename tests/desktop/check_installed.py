@@ -1,0 +1,100 @@
+#!/usr/bin/python3
+"""Checks what `cmake --install` placed for the desktop: usage
+check_installed.py MODE PREFIX APP_ID, where MODE is one of
+  desktop-entry  the entry passes desktop-file-validate and says what a menu needs
+  appstream      the metainfo passes appstreamcli validate --no-net
+  app-id         one application id names the entry, its icon, every icon file,
+                 the metainfo's id and launchable
+  files          executable, icons in every size, manual page, licence"""
+
+import configparser
+import gzip
+import pathlib
+import struct
+import subprocess
+import sys
+import xml.etree.ElementTree as ET
+
+SIZES = (16, 32, 48, 64, 128, 256)
+
+
+def png_info(path):
+    """(width, height, palette entries or None) from a PNG's chunks."""
+    data = path.read_bytes()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", f"{path} is not a PNG"
+    pos, width, height, palette = 8, None, None, None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height = struct.unpack(">II", body[:8])
+        elif kind == b"PLTE":
+            palette = length // 3
+        pos += 12 + length
+    return width, height, palette
+
+
+def entry(prefix, app_id):
+    parser = configparser.ConfigParser(interpolation=None, strict=True)
+    parser.optionxform = str
+    parser.read(prefix / "share/applications" / f"{app_id}.desktop", encoding="utf-8")
+    return parser["Desktop Entry"]
+
+
+def check_desktop_entry(prefix, app_id):
+    path = prefix / "share/applications" / f"{app_id}.desktop"
+    subprocess.run(["desktop-file-validate", str(path)], check=True)
+    e = entry(prefix, app_id)
+    assert e["Name"] == "Zaviltor", e["Name"]
+    assert e["Exec"] == "zaviltor", e["Exec"]
+    categories = e["Categories"].rstrip(";").split(";")
+    assert categories[0] == "Game" and len(categories) >= 2, categories
+    assert e.get("Comment[cs]"), "no Czech comment"
+    assert e["StartupWMClass"] == "zaviltor", e["StartupWMClass"]
+
+
+def check_appstream(prefix, app_id):
+    path = prefix / "share/metainfo" / f"{app_id}.metainfo.xml"
+    subprocess.run(["appstreamcli", "validate", "--no-net", "--explain", str(path)], check=True)
+    root = ET.parse(path).getroot()
+    assert root.findtext("project_license") == "MIT"
+    assert root.find("content_rating") is not None, "no content rating"
+    assert root.find("releases/release") is not None, "no release"
+    assert root.find("description/p") is not None, "no description"
+
+
+def check_app_id(prefix, app_id):
+    e = entry(prefix, app_id)
+    assert e["Icon"] == app_id, f"Icon={e['Icon']}"
+    for size in SIZES:
+        icon = prefix / f"share/icons/hicolor/{size}x{size}/apps/{app_id}.png"
+        assert icon.is_file(), f"missing {icon}"
+    assert (prefix / f"share/icons/hicolor/scalable/apps/{app_id}.svg").is_file()
+    root = ET.parse(prefix / "share/metainfo" / f"{app_id}.metainfo.xml").getroot()
+    assert root.findtext("id") == app_id, root.findtext("id")
+    assert root.findtext("launchable") == f"{app_id}.desktop", root.findtext("launchable")
+    assert root.findtext("icon") == app_id, root.findtext("icon")
+    names = {p.name for p in (prefix / "share/applications").iterdir()}
+    assert names == {f"{app_id}.desktop"}, names
+
+
+def check_files(prefix, app_id):
+    exe = prefix / "bin/zaviltor"
+    assert exe.is_file() and exe.stat().st_mode & 0o111, "no executable in bin/"
+    for size in SIZES:
+        width, height, palette = png_info(prefix / f"share/icons/hicolor/{size}x{size}/apps/{app_id}.png")
+        assert (width, height) == (size, size), f"{size}: {width}x{height}"
+        if size == 32:
+            assert palette is not None and palette <= 16, f"32-pixel icon has {palette} colours"
+    svg = ET.parse(prefix / f"share/icons/hicolor/scalable/apps/{app_id}.svg").getroot()
+    assert svg.tag.endswith("svg")
+    with gzip.open(prefix / "share/man/man6/zaviltor.6.gz", "rt", encoding="utf-8") as page:
+        assert page.readline().startswith(".TH ZAVILTOR 6")
+    assert (prefix / "share/doc/zaviltor/copyright").is_file()
+
+
+if __name__ == "__main__":
+    mode, prefix, app_id = sys.argv[1], pathlib.Path(sys.argv[2]), sys.argv[3]
+    {"desktop-entry": check_desktop_entry, "appstream": check_appstream,
+     "app-id": check_app_id, "files": check_files}[mode](prefix, app_id)
+    print(f"{mode}: ok")
