@@ -1,5 +1,6 @@
 # The Debian package: cpack -G DEB in a build configured with
-# -DCMAKE_INSTALL_PREFIX=/usr (scripts/package.sh does both).
+# -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games, as Debian places
+# games in /usr/games (scripts/package.sh does both).
 set(CPACK_PACKAGE_NAME zaviltor)
 set(CPACK_PACKAGE_VENDOR "The Zaviltor developers")
 set(CPACK_PACKAGE_CONTACT "The Zaviltor developers <maintainers@zaviltor.invalid>")
@@ -11,13 +12,12 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-"dilute the fictional acid 7:3 before it explodes
- A small desktop game for one player, with Czech texts. You are handed an
- amount of a fictional acid and must type the amount of water that dilutes
- it in the ratio of 7 parts water to 3 parts acid. Within 5 % of the right
- amount you succeed; any other amount makes the mixture explode. The fifth
- explosion ends the game.")
+set(CPACK_PACKAGE_DESCRIPTION
+"A small desktop game for one player, with Czech texts. You are handed an
+amount of a fictional acid and must type the amount of water that dilutes
+it in the ratio of 7 parts water to 3 parts acid. Within 5 % of the right
+amount you succeed; any other amount makes the mixture explode. The fifth
+explosion ends the game.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The window's fonts and Qt's platform plugins are loaded at run time, so
 # dpkg-shlibdeps cannot see them.

@@ -12,6 +12,8 @@ packages=(
     python3 python3-pyatspi dbus at-spi2-core
     # a real X server for the end-to-end test, and what drives and photographs it
     xvfb xauth x11-utils xdotool imagemagick openbox
+    # desktop integration and the Debian package, and a Wayland compositor to run on
+    desktop-file-utils appstream lintian dpkg-dev qt6-wayland weston
     # fonts of the window: Tahoma and Palatino stand-ins
     fonts-wine fonts-urw-base35 fonts-texgyre fonts-dejavu-core
 )

@@ -31,6 +31,12 @@ void applyPixelSizes(QWidget* root)
         apply(child);
 }
 
+// Widens a label to its text, keeping its place and height.
+void fitToText(QLabel* label)
+{
+    label->resize(label->sizeHint().width(), label->height());
+}
+
 // Runs one game action, reporting any error it raises in the error box so that
 // no exception reaches Qt's own frames.
 template <typename Action>
@@ -63,6 +69,12 @@ TForm2::TForm2(zaviltor::Game::Draw draw, QWidget* parent)
     everything.select(QTextCursor::Document);
     everything.mergeBlockFormat(centred);
 
+    // Labels keep their designed width and grow where this system's fonts
+    // make their text wider.
+    for (QLabel* label : ui->content->findChildren<QLabel*>()) {
+        label->setMinimumWidth(label->width());
+        fitToText(label);
+    }
     setCount(ui->Label6, ui->Label4, "0");
     setCount(ui->Label7, ui->Label5, "0");
 
@@ -126,7 +138,7 @@ void TForm2::setCount(QLabel* count, const QLabel* title, const std::string& cap
 {
     const QString text = QString::fromStdString(caption);
     count->setText(text);
-    count->resize(count->sizeHint().width(), count->height());
+    fitToText(count);
     count->setAccessibleName(title->text() + QLatin1Char(' ') + text);
 }
 

@@ -6,11 +6,15 @@ regional decimal comma, a drawn acid diluted right, and five explosions, after
 which the game must end by itself with exit code 0. Saves screenshots of the
 window and of the boxes in the output folder."""
 
+import os
 import pathlib
+import shutil
 import subprocess
 import sys
+import tempfile
+import time
 
-from xsession import XServer, application, centre, extents, find, text_of, wait_for
+from xsession import XServer, application, centre, extents, find, game_env, in_private_session, text_of, wait_for
 
 SUCCESS = "Výborně, můžeš zkusit další"
 EXPLOSION = "Ouha, výbuch tě připravil o život! "
@@ -123,33 +127,39 @@ def main(executable, out):
         x.close()
 
 
+def start_window_manager(x):
+    wm = subprocess.Popen(["openbox", "--sm-disable"], env=x.env(),
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wait_for("the window manager", lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in subprocess.run(
+        ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=x.env(), capture_output=True, text=True).stdout)
+    return wm
+
+
+def outer_geometry(x, window):
+    """The framed window's left, top, width and height on the screen, or None before it is framed."""
+    info = subprocess.run(["xwininfo", "-id", window], env=x.env(), capture_output=True, text=True).stdout
+    fields = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
+    frame = subprocess.run(["xprop", "-id", window, "_NET_FRAME_EXTENTS"], env=x.env(),
+                           capture_output=True, text=True).stdout
+    if "=" not in frame:
+        return None
+    left, right, top, bottom = (int(v) for v in frame.split("=")[1].split(","))
+    return (int(fields["Absolute upper-left X"]) - left, int(fields["Absolute upper-left Y"]) - top,
+            int(fields["Width"]) + left + right, int(fields["Height"]) + top + bottom)
+
+
 def close_window(executable, out, desktop_entry):
     """Under a window manager the frame, caption bar included, is 345 x 412 at
     the screen's top-left corner; Alt+F4 ends the game at once with exit code 0,
     whatever the counts. The window's X11 class is the desktop entry's StartupWMClass."""
+    out.mkdir(parents=True, exist_ok=True)
     x = XServer()
-    wm = subprocess.Popen(["openbox", "--sm-disable"], env=x.env(),
-                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wm = start_window_manager(x)
     game = None
     try:
-        wait_for("the window manager", lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in subprocess.run(
-            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=x.env(), capture_output=True, text=True).stdout)
         game = subprocess.Popen([executable], env=x.env())
         window = x.xdotool("search", "--sync", "--onlyvisible", "--name", "^Zaviltor$").split()[0]
-
-        def outer():
-            info = subprocess.run(["xwininfo", "-id", window], env=x.env(), capture_output=True, text=True).stdout
-            fields = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
-            frame = subprocess.run(["xprop", "-id", window, "_NET_FRAME_EXTENTS"], env=x.env(),
-                                   capture_output=True, text=True).stdout
-            if "=" not in frame:
-                return None
-            left, right, top, bottom = (int(v) for v in frame.split("=")[1].split(","))
-            x0 = int(fields["Absolute upper-left X"]) - left
-            y0 = int(fields["Absolute upper-left Y"]) - top
-            return (x0, y0, int(fields["Width"]) + left + right, int(fields["Height"]) + top + bottom)
-
-        wait_for("the framed window at 0,0 measuring 345 x 412", lambda: outer() == (0, 0, 345, 412))
+        wait_for("the framed window at 0,0 measuring 345 x 412", lambda: outer_geometry(x, window) == (0, 0, 345, 412))
         wm_class = subprocess.run(["xprop", "-notype", "-id", window, "WM_CLASS"], env=x.env(),
                                   capture_output=True, text=True).stdout.split("=")[1].strip()
         startup_wm_class = next(line.split("=", 1)[1] for line in pathlib.Path(desktop_entry).read_text().splitlines()
@@ -169,14 +179,115 @@ def close_window(executable, out, desktop_entry):
         x.close()
 
 
+def scaled(executable, out):
+    """At scale factors 1, 1.5 and 2 the framed window and its message box grow
+    in proportion; screenshots of both are saved for the eye. The window's
+    client size is whole logical pixels, so at fractional scales its outer size
+    can miss 345 x 412 scaled by up to two device pixels."""
+    out.mkdir(parents=True, exist_ok=True)
+    x = XServer(size="1600x1200x24")
+    wm = start_window_manager(x)
+    application("")
+    try:
+        for factor in ("1", "1.5", "2"):
+            game = subprocess.Popen([executable], env=x.env(QT_SCALE_FACTOR=factor))
+            try:
+                app = wait_for("the game on the accessibility bus",
+                               lambda: (a := application("zaviltor")) and a.get_process_id() == game.pid and a)
+                window = x.xdotool("search", "--sync", "--onlyvisible", "--name", "^Zaviltor$").split()[0]
+                f = float(factor)
+                expected = (0, 0, 345 * f, 412 * f)
+
+                def near_expected():
+                    geometry = outer_geometry(x, window)
+                    close = geometry and all(abs(g - e) <= limit for g, e, limit in zip(geometry, expected, (1, 1, 2, 2)))
+                    return close and geometry
+                geometry = wait_for(f"the window near {expected}", near_expected)
+                x.screenshot(out / f"zaviltor-scale-{factor}.png", crop=f"{geometry[2]}x{geometry[3]}+0+0")
+                frame = wait_for("the main window", lambda: find(app, "frame", "Zaviltor"))
+                button2 = wait_for("the mix button", lambda: find(frame, "push button", "smíchat"))
+                # Qt 6.4 reports accessible extents in logical pixels; X wants device pixels.
+                ratio = int(x.xdotool("getwindowgeometry", window).split("Geometry: ")[1].split("x")[0]) / extents(frame)[2]
+                x.xdotool("mousemove", *(round(c * ratio) for c in centre(button2)), "click", "1")
+                box = wait_for("the message box", lambda: find(app, "dialog", "zaviltor"))
+                wait_for("its text", lambda: find(box, "label", SUCCESS))
+                time.sleep(0.2)
+                bx, by, bw, bh = (round(v * ratio) for v in extents(box))
+                x.screenshot(out / f"zaviltor-box-scale-{factor}.png", crop=f"{bw}x{bh}+{bx}+{by}")
+                x.xdotool("key", "Return")
+                wait_for("the box to close", lambda: find(app, "dialog", "zaviltor") is None)
+                x.xdotool("windowactivate", "--sync", window, "key", "alt+F4")
+                assert game.wait(timeout=15) == 0
+                print(f"scale {factor}: window {geometry[2]} x {geometry[3]}")
+            finally:
+                if game.poll() is None:
+                    game.kill()
+    finally:
+        wm.terminate()
+        x.close()
+
+
+def wayland(executable):
+    """On a Wayland compositor (Weston, headless) the game runs as on X11:
+    played through the accessibility interface's actions, since a headless
+    compositor takes no synthetic input, it shows its boxes and ends after the
+    fifth explosion with exit code 0."""
+    runtime = tempfile.mkdtemp(prefix="zaviltor-wayland-")
+    compositor = subprocess.Popen(
+        ["weston", "--backend=headless-backend.so", "--socket=zaviltor-test", "--idle-time=0"],
+        env=dict(os.environ, XDG_RUNTIME_DIR=runtime), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    game = None
+    try:
+        wait_for("the compositor", lambda: os.path.exists(os.path.join(runtime, "zaviltor-test")))
+        application("")
+        game = subprocess.Popen([executable], env=game_env(XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY="zaviltor-test",
+                                                           QT_QPA_PLATFORM="wayland"))
+        app = wait_for("the game on the accessibility bus", lambda: application("zaviltor"))
+        frame = wait_for("the main window", lambda: find(app, "frame", "Zaviltor"))
+        mix = wait_for("the mix button", lambda: find(frame, "push button", "smíchat"))
+        water = wait_for("the water field", lambda: find(frame, "text", "zadej množství vody"))
+
+        def press(node):
+            node.queryAction().doAction(0)
+
+        def answer(expected):
+            box = wait_for(f"the box {expected!r}", lambda: find(app, "label", expected) and find(app, "dialog", "zaviltor"))
+            press(find(box, "push button", "OK"))
+            wait_for("the box to close", lambda: game.poll() is not None or find(app, "label", expected) is None)
+
+        def counts():
+            return (find(frame, "label", startswith="počet pokusů: ").name.split(": ")[1],
+                    find(frame, "label", startswith="počet výbuchů: ").name.split(": ")[1])
+
+        press(mix)
+        answer(SUCCESS)
+        assert counts() == ("1", "0"), counts()
+        water.queryEditableText().setTextContents("1")
+        wait_for("1 in the water field", lambda: text_of(water) == "1")
+        for n in range(1, 6):
+            press(mix)
+            answer(EXPLOSION)
+            if n < 5:
+                wait_for(f"{n} explosions", lambda: counts() == (str(n + 1), str(n)))
+        answer(OVERDONE)
+        code = game.wait(timeout=15)
+        assert code == 0, f"exit code {code}"
+        print("on Wayland: a success, five explosions, exit code 0")
+    finally:
+        if game and game.poll() is None:
+            game.kill()
+        compositor.terminate()
+        compositor.wait(timeout=10)
+        shutil.rmtree(runtime, ignore_errors=True)
+
+
 def no_display(executable):
     """Without a reachable display the game says so in one line and fails cleanly."""
-    env = XServer.env(None)
     for case, value in (("unset", None), ("unreachable", ":4242")):
-        env.pop("DISPLAY", None)
+        env = game_env()
+        env.pop("QT_QPA_PLATFORM")
         if value:
             env["DISPLAY"] = value
-        env.pop("QT_QPA_PLATFORM", None)
         result = subprocess.run([executable], env=env, capture_output=True, text=True, timeout=30)
         lines = result.stderr.splitlines()
         assert result.returncode == 1, f"{case}: exit code {result.returncode}"
@@ -185,11 +296,16 @@ def no_display(executable):
 
 
 if __name__ == "__main__":
+    in_private_session(sys.argv)
     mode, executable = sys.argv[1], sys.argv[2]
     if mode == "play":
         main(executable, sys.argv[3])
     elif mode == "close":
         close_window(executable, pathlib.Path(sys.argv[3]), sys.argv[4])
+    elif mode == "scaled":
+        scaled(executable, pathlib.Path(sys.argv[3]))
+    elif mode == "wayland":
+        wayland(executable)
     elif mode == "no-display":
         no_display(executable)
     else:

@@ -3,12 +3,42 @@ mouse and keyboard input through XTEST (xdotool), the accessibility tree over
 AT-SPI (pyatspi), and screenshots (ImageMagick)."""
 
 import os
+import shutil
 import subprocess
+import sys
+import tempfile
 import time
 
 import pyatspi
 
 TIMEOUT = 15.0
+RUNTIME_DIR = os.environ.get("XDG_RUNTIME_DIR", "")
+
+
+def in_private_session(argv):
+    """Runs this script again inside a D-Bus session of its own, with a runtime
+    folder of its own, unless it already is: the accessibility bus keeps its
+    socket there, and tests running side by side must not share it."""
+    if os.environ.get("ZAVILTOR_TEST_SESSION"):
+        return
+    runtime = tempfile.mkdtemp(prefix="zaviltor-test-")
+    env = dict(os.environ, ZAVILTOR_TEST_SESSION="1", XDG_RUNTIME_DIR=runtime)
+    env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+    code = subprocess.run(["dbus-run-session", "--", sys.executable, *argv], env=env).returncode
+    shutil.rmtree(runtime, ignore_errors=True)
+    sys.exit(code)
+
+
+def game_env(**extra):
+    """The environment the game runs in: this one without anything that would
+    pick another display, scale or locale, plus the given variables."""
+    env = dict(os.environ)
+    for name in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "LC_ALL", "LC_NUMERIC"):
+        env.pop(name, None)
+    env.update(QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LANG="C.UTF-8",
+               XDG_RUNTIME_DIR=RUNTIME_DIR)
+    env.update(extra)
+    return env
 
 
 def wait_for(what, probe, timeout=TIMEOUT):
@@ -43,13 +73,7 @@ class XServer:
         self.display = f":{number}"
 
     def env(self, **extra):
-        env = dict(os.environ)
-        for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "LC_ALL", "LC_NUMERIC"):
-            env.pop(name, None)
-        env.update(DISPLAY=self.display if self else "", QT_QPA_PLATFORM="xcb",
-                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LANG="C.UTF-8")
-        env.update(extra)
-        return env
+        return game_env(DISPLAY=self.display, **extra)
 
     def xdotool(self, *args):
         return subprocess.run(["xdotool", *map(str, args)], env=self.env(), check=True,

@@ -109,14 +109,35 @@ private Q_SLOTS:
         QVERIFY(widget);
         QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), className);
         QCOMPARE(widget->pos(), geometry.topLeft());
-        if (className == QLatin1String("QLabel") && name != QLatin1String("Label6") && name != QLatin1String("Label7"))
-            QCOMPARE(widget->size(), geometry.size());
-        else if (className != QLatin1String("QLabel"))
-            QCOMPARE(widget->size(), geometry.size());
-        else
+        if (className == QLatin1String("QLabel")) {
+            // Labels grow to their text where this system's fonts need a little more.
             QCOMPARE(widget->height(), geometry.height());
+            QVERIFY(widget->width() >= geometry.width() && widget->width() <= geometry.width() + 3);
+        } else {
+            QCOMPARE(widget->size(), geometry.size());
+        }
         const QVariant shown = widget->property("text");
         QCOMPARE(shown.toString(), text);
+    }
+
+    void everyTextFitsItsDesignedPlace_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7", "Button1", "Button2"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
+    void everyTextFitsItsDesignedPlace()
+    {
+        QFETCH(QString, name);
+        QWidget* widget = form->findChild<QWidget*>(name);
+        QVERIFY(widget);
+        const QString shown = widget->property("text").toString();
+        const QFontMetrics metrics = widget->fontMetrics();
+        QVERIFY2(metrics.horizontalAdvance(shown) <= widget->width(),
+                 qPrintable(QStringLiteral("%1 needs %2 of %3").arg(shown).arg(metrics.horizontalAdvance(shown)).arg(widget->width())));
+        QVERIFY2(metrics.height() <= widget->height(),
+                 qPrintable(QStringLiteral("%1 is %2 high in %3").arg(shown).arg(metrics.height()).arg(widget->height())));
     }
 
     void rulesTextHasItsSevenCentredLines()
@@ -424,7 +445,7 @@ private Q_SLOTS:
         const QList<QSize> sizes = QApplication::windowIcon().availableSizes();
         for (int size : {16, 32, 48, 64, 128, 256})
             QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
-        const QImage mainIcon = QApplication::windowIcon().pixmap(QSize(32, 32)).toImage();
+        const QImage mainIcon = QApplication::windowIcon().pixmap(QSize(32, 32), 1.0).toImage();
         QCOMPARE(mainIcon.size(), QSize(32, 32));
         QSet<QRgb> colours;
         for (int y = 0; y < mainIcon.height(); ++y)

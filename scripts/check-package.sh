@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the Debian package, checks it with lintian, installs it with apt-get
+# and starts the installed game in Xvfb, which must show its window and end
+# cleanly when the window is closed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+deb=$(scripts/package.sh | tail -n 1)
+echo "package: $deb"
+lintian --fail-on error --suppress-tags-from-file scripts/lintian-accepted "$deb"
+
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo=(sudo)
+fi
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --reinstall "./$deb" >/dev/null
+/usr/bin/python3 tests/e2e/play_game.py close /usr/games/zaviltor "$(dirname "$deb")/screenshots" \
+    /usr/share/applications/io.github.zaviltor.Zaviltor.desktop
