@@ -1,11 +1,25 @@
 #!/usr/bin/env bash
 # Sets everything up, builds the game and runs every test: the rules, the
-# window, the game played in real X and Wayland servers, the installed desktop
-# files, and the Debian package, which is built, checked with lintian,
-# installed with apt-get and started.
+# window, the game played in real X and Wayland servers and the installed
+# desktop files, both in the ordinary build and with AddressSanitizer and
+# UndefinedBehaviorSanitizer; a minute of fuzzing of the number reader; and
+# the Debian package, which is built, checked with lintian, installed with
+# apt-get and started.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+
+echo "== ordinary build"
 scripts/build.sh
 ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure --parallel "$(nproc)"
+
+echo "== sanitizers"
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize
+ctest --preset sanitize --parallel "$(nproc)"
+
+echo "== fuzzing"
+scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
+
+echo "== Debian package"
 scripts/check-package.sh

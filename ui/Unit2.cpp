@@ -1,6 +1,7 @@
 #include "Unit2.h"
 
 #include "MessageBoxes.h"
+#include "NumberReader.h"
 #include "ui_Unit2.h"
 
 #include <QEvent>
@@ -44,6 +45,8 @@ void runAction(Action&& action)
 {
     try {
         std::forward<Action>(action)();
+    } catch (const zaviltor::GameError& error) {
+        zaviltor::showErrorBox(QString::fromStdString(error.message()));
     } catch (const std::exception& error) {
         zaviltor::showErrorBox(QString::fromUtf8(error.what()));
     }

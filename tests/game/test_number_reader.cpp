@@ -81,7 +81,7 @@ TEST_P(ReaderRefuses, TextFailsWithItsMessage)
         readDouble(row.text, row.separator);
         FAIL() << "accepted: " << row.text;
     } catch (const GameError& error) {
-        EXPECT_EQ(error.what(), expected);
+        EXPECT_EQ(error.message(), expected);
     }
 }
 
@@ -113,6 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, ReaderRefuses, testing::Values(
     Refused{"OverflowsExtendedByExponent", "1e4933", ".", ""},
     Refused{"OverflowsExtendedByDigits", "1" + zeros(5000), ".", ""},
     Refused{"QuoteAndPercentKeptInMessage", "'%s%n'", ".", ""},
+    Refused{"NulCharacterKeptInMessage", std::string("1\0" "2", 3), ".", ""},
     Refused{"DoubleOverflow", "1e400", ".", "Floating point overflow"},
     Refused{"NegativeDoubleOverflow", "-1e400", ",", "Floating point overflow"},
     Refused{"ExponentReaching500", "1e500", ".", "Floating point overflow"},
