@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTextLayout>
+#include <QtMath>
 #include <QVBoxLayout>
 
 namespace zaviltor {
@@ -15,6 +17,51 @@ namespace zaviltor {
 namespace {
 
 enum class BoxIcon { None, Error };
+
+// A pasted megabyte still gives a box that fits the screen: texts longer than
+// this are shown with their middle left out.
+constexpr qsizetype shownLength = 1000;
+constexpr qsizetype shownHead = 700;
+constexpr qsizetype shownTail = 200;
+
+QString shortened(const QString& text)
+{
+    if (text.size() <= shownLength)
+        return text;
+    // Never cut a character written as two UTF-16 units in half.
+    qsizetype head = shownHead;
+    if (text.at(head - 1).isHighSurrogate())
+        --head;
+    qsizetype tail = shownTail;
+    if (text.at(text.size() - tail).isLowSurrogate())
+        --tail;
+    return text.left(head) + QChar(0x2026) + text.right(tail);
+}
+
+// Breaks the text into lines no wider than the width: at word boundaries
+// where it can, anywhere inside a word longer than a line. Returns the lines
+// joined by line breaks and sets widest to the widest line.
+QString wrapped(const QString& text, const QFont& font, int width, int& widest)
+{
+    QStringList lines;
+    widest = 0;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines << paragraph.mid(line.textStart(), line.textLength());
+            widest = qMax(widest, qCeil(line.naturalTextWidth()));
+        }
+        layout.endLayout();
+        if (paragraph.isEmpty())
+            lines << QString();
+    }
+    return lines.join(QLatin1Char('\n'));
+}
 
 void showBox(const QString& text, BoxIcon icon, const char* objectName)
 {
@@ -41,14 +88,14 @@ void showBox(const QString& text, BoxIcon icon, const char* objectName)
     auto* label = new QLabel(&box);
     label->setObjectName(QStringLiteral("text"));
     label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     // As wide as the text needs, and wrapped at half the screen's width.
     const QScreen* screen = box.screen();
     const int limit = screen ? screen->availableGeometry().width() / 2 : 512;
-    const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, limit, 0), Qt::TextWordWrap, text);
-    label->setFixedWidth(qMin(needed.width(), limit));
+    int widest = 0;
+    label->setText(wrapped(shortened(text), label->font(), limit, widest));
+    label->setAccessibleName(text.left(shownLength));
+    label->setFixedWidth(qMin(widest + 1, limit));
     row->addWidget(label, 1);
 
     auto* buttons = new QDialogButtonBox(&box);

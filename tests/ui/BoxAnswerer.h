@@ -8,6 +8,17 @@
 
 #include <functional>
 
+// Drops the offscreen platform's notice that it cannot pass on a fixed-size
+// dialog's size hints, which it gives for every box; passes on all else.
+inline void quietOffscreenNotices()
+{
+    static QtMessageHandler previous = nullptr;
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (!message.contains(QLatin1String("does not support propagateSizeHints")))
+            previous(type, context, message);
+    });
+}
+
 // What a test saw of one message or error box while it was open.
 struct SeenBox {
     QString objectName;
@@ -27,10 +38,11 @@ public:
     QList<SeenBox> seen;
     int key = 0;
 
-    BoxAnswerer()
+    // Expects how often, in milliseconds, to look for an open box.
+    explicit BoxAnswerer(int interval = 5)
     {
         connect(&m_timer, &QTimer::timeout, this, &BoxAnswerer::answer);
-        m_timer.start(5);
+        m_timer.start(interval);
     }
 
 private:

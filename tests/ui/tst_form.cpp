@@ -64,7 +64,11 @@ private:
     QString counts() const { return text("Label6") + QLatin1Char('/') + text("Label7"); }
 
 private Q_SLOTS:
-    void initTestCase() { zaviltor::setUpApplication(); }
+    void initTestCase()
+    {
+        quietOffscreenNotices();
+        zaviltor::setUpApplication();
+    }
 
     void init()
     {
@@ -287,6 +291,43 @@ private Q_SLOTS:
         QCOMPARE(answerer.seen.size(), 1);
         QVERIFY(answerer.seen[0].extra.toInt() <= screen.width() / 2);
         QVERIFY(answerer.seen[0].geometry.height() > 100);
+    }
+
+    void hugeTextsAreShownShortenedAndWrappedWithinHalfTheScreen_data()
+    {
+        QTest::addColumn<QString>("water");
+        QTest::newRow("a megabyte of digits") << QString(1 << 20, QLatin1Char('7'));
+        QTest::newRow("a megabyte of words") << QStringLiteral("slovo ").repeated(180000);
+        QTest::newRow("emoji cut in the middle") << QString::fromUtf8("\xF0\x9F\x92\xA5").repeated(3000);
+    }
+
+    void hugeTextsAreShownShortenedAndWrappedWithinHalfTheScreen()
+    {
+        QFETCH(QString, water);
+        const QRect screen = form->screen()->availableGeometry();
+        BoxAnswerer answerer;
+        answerer.probe = [] {
+            auto* label = QApplication::activeModalWidget()->findChild<QLabel*>(QStringLiteral("text"));
+            return QString::number(label->width()) + QLatin1Char(' ') + QString::number(label->text().size());
+        };
+        control<QLineEdit>("Edit2")->setText(water);
+        QTest::mouseClick(control<QPushButton>("Button2"), Qt::LeftButton);
+        QCOMPARE(answerer.seen.size(), 1);
+        const SeenBox& box = answerer.seen[0];
+        QCOMPARE(box.objectName, QStringLiteral("errorBox"));
+        QVERIFY(box.extra.section(QLatin1Char(' '), 0, 0).toInt() <= screen.width() / 2);
+        QVERIFY(box.geometry.height() <= screen.height());
+        const QString shown = QString(box.text).remove(QLatin1Char('\n')); // the box breaks the lines itself
+        QVERIFY(shown.size() < 1100);
+        QVERIFY(shown.startsWith(QLatin1Char('\'') + water.left(100)));
+        QVERIFY(shown.endsWith(QStringLiteral("' is not a valid floating point value.")));
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            if (shown.at(i).isHighSurrogate())
+                QVERIFY(i + 1 < shown.size() && shown.at(i + 1).isLowSurrogate());
+            else if (shown.at(i).isLowSurrogate())
+                QVERIFY(i > 0 && shown.at(i - 1).isHighSurrogate());
+        }
+        QCOMPARE(counts(), QStringLiteral("0/0"));
     }
 
     void fifthExplosionShowsTheClosingMessageAndEndsTheGame()
