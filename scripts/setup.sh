@@ -9,7 +9,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
-    python3 python3-pyatspi dbus at-spi2-core
+    python3 python3-pyatspi python3-xlib dbus at-spi2-core
     # a real X server for the end-to-end test, and what drives and photographs it
     xvfb xauth x11-utils xdotool imagemagick openbox
     # desktop integration and the Debian package, and a Wayland compositor to run on

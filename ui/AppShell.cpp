@@ -4,10 +4,13 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QPixmap>
 #include <QStringList>
 
 #include <cstdio>
 #include <unistd.h>
+
+#include "icons/MAINICON.xpm"
 
 // The icons are compiled into this static library, whose resources register
 // only when asked; the macro must stand outside any namespace.
@@ -20,12 +23,10 @@ namespace zaviltor {
 
 namespace {
 
-// Free stand-ins for the window's Tahoma, kept outside fontconfig's path by
-// their package, so they are added to the application's own fonts.
-const char* const tahomaFiles[] = {
-    "/usr/share/wine/fonts/tahoma.ttf",
-    "/usr/share/wine/fonts/tahomabd.ttf",
-};
+// A free stand-in for the window's Tahoma, kept outside fontconfig's path by
+// its package, so it is added to the application's own fonts. The window
+// uses no bold Tahoma.
+const char* const tahomaFile = "/usr/share/wine/fonts/tahoma.ttf";
 
 // Messages Qt writes while it connects to the display, kept back until the
 // connection has either worked or failed.
@@ -57,6 +58,18 @@ QString applicationTitle(const QString& executablePath)
     return name;
 }
 
+void addIconSizes()
+{
+    // Drawings at the sizes a caption bar or task switcher asks for on
+    // ordinary and dense screens; the menu's larger icons come from the
+    // installed icon theme.
+    QIcon icon = QApplication::windowIcon();
+    icon.addFile(QStringLiteral(":/icons/16.png"), QSize(16, 16));
+    icon.addFile(QStringLiteral(":/icons/48.png"), QSize(48, 48));
+    icon.addFile(QStringLiteral(":/icons/64.png"), QSize(64, 64));
+    QApplication::setWindowIcon(icon);
+}
+
 std::unique_ptr<QApplication> createApplication(int& argc, char** argv)
 {
     QStringList messages;
@@ -76,17 +89,11 @@ void setUpApplication()
     registerResources();
     QCoreApplication::setApplicationName(applicationTitle(QCoreApplication::applicationFilePath()));
     QGuiApplication::setDesktopFileName(QStringLiteral(ZAVILTOR_APP_ID));
-    // MAINICON at its own 32 pixels, and drawings at the other sizes for
-    // taskbars, switchers and dense screens; each file is read only when needed.
-    QIcon icon;
-    for (const char* file : {":/icons/MAINICON.xpm", ":/icons/16.png", ":/icons/48.png", ":/icons/64.png",
-                             ":/icons/128.png", ":/icons/256.png"})
-        icon.addFile(QLatin1String(file));
-    QApplication::setWindowIcon(icon);
-    for (const char* file : tahomaFiles) {
-        if (QFile::exists(QLatin1String(file)))
-            QFontDatabase::addApplicationFont(QLatin1String(file));
-    }
+    // MAINICON is compiled in and read without Qt's image plugins, so the
+    // window has its icon from the start at no cost.
+    QApplication::setWindowIcon(QIcon(QPixmap(MAINICON)));
+    if (QFile::exists(QLatin1String(tahomaFile)))
+        QFontDatabase::addApplicationFont(QLatin1String(tahomaFile));
     // Where Palatino Linotype is missing, fontconfig offers P052, whose taller
     // lines do not fit the rules text box; TeX Gyre Pagella has Palatino's
     // widths and fits.

@@ -17,7 +17,12 @@ QString applicationTitle(const QString& executablePath);
 // error and ends the process with exit code 1.
 std::unique_ptr<QApplication> createApplication(int& argc, char** argv);
 
-// Gives the running application its title, icon and fonts; createApplication calls it.
+// Gives the running application its title, the 32-pixel icon MAINICON and
+// the fonts it needs; createApplication calls it.
 void setUpApplication();
+
+// Adds the icon's other sizes; for after the window is shown, as reading them
+// costs start-up time.
+void addIconSizes();
 
 } // namespace zaviltor

@@ -64,13 +64,17 @@ TForm2::TForm2(zaviltor::Game::Draw draw, QWidget* parent)
     applyPixelSizes(this);
 
     // Every line of the rules is centred, with a little air between the lines;
-    // lines the player adds take the same format.
+    // lines the player adds take the same format. The form keeps the text in
+    // the property "rulesText", so that it is laid out once, in its final font
+    // and width, rather than once as designed and again when shown.
     QTextBlockFormat centred;
     centred.setAlignment(Qt::AlignHCenter);
     centred.setLineHeight(125, QTextBlockFormat::ProportionalHeight);
-    QTextCursor everything(ui->Memo1->document());
-    everything.select(QTextCursor::Document);
-    everything.mergeBlockFormat(centred);
+    ui->Memo1->document()->setTextWidth(ui->Memo1->contentsRect().width());
+    QTextCursor rules(ui->Memo1->document());
+    rules.setBlockFormat(centred);
+    rules.insertText(ui->Memo1->property("rulesText").toString());
+    ui->Memo1->document()->clearUndoRedoStacks();
 
     // Labels keep their designed width and grow where this system's fonts
     // make their text wider.

@@ -68,6 +68,7 @@ private Q_SLOTS:
     {
         quietOffscreenNotices();
         zaviltor::setUpApplication();
+        zaviltor::addIconSizes();
     }
 
     void init()
@@ -484,7 +485,7 @@ private Q_SLOTS:
     {
         QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral(ZAVILTOR_APP_ID));
         const QList<QSize> sizes = QApplication::windowIcon().availableSizes();
-        for (int size : {16, 32, 48, 64, 128, 256})
+        for (int size : {16, 32, 48, 64})
             QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
         const QImage mainIcon = QApplication::windowIcon().pixmap(QSize(32, 32), 1.0).toImage();
         QCOMPARE(mainIcon.size(), QSize(32, 32));

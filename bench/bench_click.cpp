@@ -1,0 +1,74 @@
+// The time from a click on "smíchat" to the message box being on screen, on
+// the real window, for a success and an error: the click is a mouse event
+// through Qt, the end is the box's first paint, which follows its exposure.
+// Prints the median and the slowest of each.
+#include "AppShell.h"
+#include "Unit2.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// Notes the moment a box is first painted and then closes it.
+class BoxWatcher : public QObject {
+public:
+    QElapsedTimer* clock = nullptr;
+    qint64 shownAt = -1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* box = qobject_cast<QDialog*>(watched);
+        if (box && event->type() == QEvent::Paint && shownAt < 0) {
+            shownAt = clock->nsecsElapsed();
+            QTimer::singleShot(0, box, &QDialog::accept);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    zaviltor::setUpApplication();
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 200;
+    TForm2 form([] { return 10; }); // acid 60, which needs 140
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return 1;
+    auto* edit2 = form.findChild<QLineEdit*>(QStringLiteral("Edit2"));
+    auto* button2 = form.findChild<QPushButton*>(QStringLiteral("Button2"));
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+
+    BoxWatcher watcher;
+    app.installEventFilter(&watcher);
+    std::printf("command: %s %d (QT_QPA_PLATFORM=%s)\n", argv[0], runs, qPrintable(QGuiApplication::platformName()));
+    for (const char* water : {"140", "abc"}) {
+        edit2->setText(QString::fromLatin1(water));
+        std::vector<double> ms;
+        for (int i = 0; i < runs; ++i) {
+            QElapsedTimer clock;
+            watcher.clock = &clock;
+            watcher.shownAt = -1;
+            clock.start();
+            QTest::mouseClick(button2, Qt::LeftButton);
+            ms.push_back(watcher.shownAt / 1e6);
+        }
+        std::sort(ms.begin(), ms.end());
+        std::printf("click on smíchat with %s to the box painted: median %.2f ms, slowest %.2f ms over %d clicks\n",
+                    water, ms[ms.size() / 2], ms.back(), runs);
+    }
+    return 0;
+}

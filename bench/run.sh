@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Runs every benchmark on a release build (build-release/): the number reader
+# against strtold, start-up and memory against a bare Qt window, and the time
+# from a click on "smíchat" to the box on screen. Each prints its figures and
+# the command that produced them.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+BUILD_DIR=build-release BUILD_TYPE=Release scripts/build.sh -DBUILD_TESTING=OFF
+echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(. /etc/os-release && echo "$PRETTY_NAME"), Qt $(pkg-config --modversion Qt6Widgets)"
+echo
+echo "== number reader"
+build-release/bench/bench_reader --benchmark_min_time=0.2 2>/dev/null
+echo
+echo "== start-up and memory"
+/usr/bin/python3 bench/startup.py build-release/ui/zaviltor build-release/bench/bare_window "${STARTUP_RUNS:-40}"
+echo
+echo "== click to box"
+QT_QPA_PLATFORM=offscreen build-release/bench/bench_click 300 2>/dev/null
+bench/with-xvfb.sh build-release/bench/bench_click 300
