@@ -39,9 +39,10 @@ QString shortened(const QString& text)
 }
 
 // Breaks the text into lines no wider than the width: at word boundaries
-// where it can, anywhere inside a word longer than a line. Returns the lines
-// joined by line breaks and sets widest to the widest line.
-QString wrapped(const QString& text, const QFont& font, int width, int& widest)
+// where it can, anywhere inside a word longer than a line; past maxLines the
+// middle lines give way to an ellipsis. Returns the lines joined by line
+// breaks and sets widest to the widest line.
+QString wrapped(const QString& text, const QFont& font, int width, int maxLines, int& widest)
 {
     QStringList lines;
     widest = 0;
@@ -59,6 +60,12 @@ QString wrapped(const QString& text, const QFont& font, int width, int& widest)
         layout.endLayout();
         if (paragraph.isEmpty())
             lines << QString();
+    }
+    maxLines = qMax(maxLines, 4);
+    if (lines.size() > maxLines) {
+        const QStringList tail = lines.mid(lines.size() - 2);
+        lines = lines.mid(0, maxLines - 3);
+        lines << QString(QChar(0x2026)) << tail;
     }
     return lines.join(QLatin1Char('\n'));
 }
@@ -89,11 +96,14 @@ void showBox(const QString& text, BoxIcon icon, const char* objectName)
     label->setObjectName(QStringLiteral("text"));
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    // As wide as the text needs, and wrapped at half the screen's width.
+    // As wide as the text needs, wrapped at half the screen's width, and no
+    // taller than two thirds of the screen.
     const QScreen* screen = box.screen();
-    const int limit = screen ? screen->availableGeometry().width() / 2 : 512;
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int limit = available.width() / 2;
+    const int maxLines = available.height() * 2 / 3 / qMax(1, label->fontMetrics().lineSpacing());
     int widest = 0;
-    label->setText(wrapped(shortened(text), label->font(), limit, widest));
+    label->setText(wrapped(shortened(text), label->font(), limit, maxLines, widest));
     label->setAccessibleName(text.left(shownLength));
     label->setFixedWidth(qMin(widest + 1, limit));
     row->addWidget(label, 1);

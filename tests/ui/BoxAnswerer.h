@@ -23,7 +23,8 @@ inline void quietOffscreenNotices()
 struct SeenBox {
     QString objectName;
     QString title;
-    QString text;
+    QString text;  // the message, as a screen reader hears it
+    QString shown; // what the box shows, its line breaks taken out
     bool hasIcon = false;
     QRect geometry;
     QStringList buttons;
@@ -54,8 +55,10 @@ private:
         SeenBox s;
         s.objectName = box->objectName();
         s.title = box->windowTitle();
-        if (const auto* text = box->findChild<QLabel*>(QStringLiteral("text")))
-            s.text = text->text();
+        if (const auto* text = box->findChild<QLabel*>(QStringLiteral("text"))) {
+            s.text = text->accessibleName();
+            s.shown = text->text().remove(QLatin1Char('\n'));
+        }
         s.hasIcon = box->findChild<QLabel*>(QStringLiteral("icon")) != nullptr;
         s.geometry = box->frameGeometry();
         for (const auto* button : box->findChildren<QAbstractButton*>())

@@ -241,6 +241,7 @@ private Q_SLOTS:
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].objectName, QStringLiteral("messageBox"));
         QCOMPARE(boxes[0].text, successText);
+        QCOMPARE(boxes[0].shown, successText);
         QCOMPARE(boxes[0].title, QStringLiteral("zaviltor"));
         QCOMPARE(boxes[0].buttons, QStringList{QStringLiteral("OK")});
         QVERIFY(!boxes[0].hasIcon);
@@ -318,7 +319,7 @@ private Q_SLOTS:
         QCOMPARE(box.objectName, QStringLiteral("errorBox"));
         QVERIFY(box.extra.section(QLatin1Char(' '), 0, 0).toInt() <= screen.width() / 2);
         QVERIFY(box.geometry.height() <= screen.height());
-        const QString shown = QString(box.text).remove(QLatin1Char('\n')); // the box breaks the lines itself
+        const QString& shown = box.shown;
         QVERIFY(shown.size() < 1100);
         QVERIFY(shown.startsWith(QLatin1Char('\'') + water.left(100)));
         QVERIFY(shown.endsWith(QStringLiteral("' is not a valid floating point value.")));
