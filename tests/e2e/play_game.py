@@ -21,6 +21,12 @@ EXPLOSION = "Ouha, výbuch tě připravil o život! "
 OVERDONE = "To jsi přehnal!"
 
 
+def shown_counts(frame):
+    """The attempt and explosion counts, as a screen reader hears them."""
+    return tuple(wait_for(title, lambda: find(frame, "label", startswith=title + ": ")).name.split(": ")[1]
+                 for title in ("počet pokusů", "počet výbuchů"))
+
+
 def main(executable, out):
     out = pathlib.Path(out)
     out.mkdir(parents=True, exist_ok=True)
@@ -45,8 +51,7 @@ def main(executable, out):
         edit2 = control("text", "zadej množství vody")
 
         def counts():
-            return (control("label", startswith="počet pokusů: ").name.split(": ")[1],
-                    control("label", startswith="počet výbuchů: ").name.split(": ")[1])
+            return shown_counts(frame)
 
         def click(node):
             x.xdotool("mousemove", *centre(node), "click", "1")
@@ -256,8 +261,7 @@ def wayland(executable):
             wait_for("the box to close", lambda: game.poll() is not None or find(app, "label", expected) is None)
 
         def counts():
-            return (find(frame, "label", startswith="počet pokusů: ").name.split(": ")[1],
-                    find(frame, "label", startswith="počet výbuchů: ").name.split(": ")[1])
+            return shown_counts(frame)
 
         press(mix)
         answer(SUCCESS)
