@@ -117,7 +117,8 @@ private Q_SLOTS:
         if (className == QLatin1String("QLabel")) {
             // Labels grow to their text where this system's fonts need a little more.
             QCOMPARE(widget->height(), geometry.height());
-            QVERIFY(widget->width() >= geometry.width() && widget->width() <= geometry.width() + 3);
+            QVERIFY2(widget->width() >= geometry.width() && widget->width() <= geometry.width() + 3,
+                     qPrintable(QStringLiteral("%1 wide, designed %2").arg(widget->width()).arg(geometry.width())));
         } else {
             QCOMPARE(widget->size(), geometry.size());
         }
