@@ -103,8 +103,9 @@ void showBox(const QString& text, BoxIcon icon, const char* objectName)
     const int limit = available.width() / 2;
     const int maxLines = available.height() * 2 / 3 / qMax(1, label->fontMetrics().lineSpacing());
     int widest = 0;
-    label->setText(wrapped(shortened(text), label->font(), limit, maxLines, widest));
-    label->setAccessibleName(text.left(shownLength));
+    const QString shown = shortened(text);
+    label->setText(wrapped(shown, label->font(), limit, maxLines, widest));
+    label->setAccessibleName(shown); // without the line breaks the box adds
     label->setFixedWidth(qMin(widest + 1, limit));
     row->addWidget(label, 1);
 
