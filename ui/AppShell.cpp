@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QImageReader>
 #include <QPixmap>
 #include <QStringList>
 
@@ -62,11 +63,14 @@ void addIconSizes()
 {
     // Drawings at the sizes a caption bar or task switcher asks for on
     // ordinary and dense screens; the menu's larger icons come from the
-    // installed icon theme.
+    // installed icon theme. They are read as PNG without guessing the format,
+    // which would load every image plugin Qt has.
     QIcon icon = QApplication::windowIcon();
-    icon.addFile(QStringLiteral(":/icons/16.png"), QSize(16, 16));
-    icon.addFile(QStringLiteral(":/icons/48.png"), QSize(48, 48));
-    icon.addFile(QStringLiteral(":/icons/64.png"), QSize(64, 64));
+    for (const char* file : {":/icons/16.png", ":/icons/48.png", ":/icons/64.png"}) {
+        QImageReader reader(QLatin1String(file), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     QApplication::setWindowIcon(icon);
 }
 
