@@ -98,10 +98,7 @@ void setUpApplication()
     QApplication::setWindowIcon(QIcon(QPixmap(MAINICON)));
     if (QFile::exists(QLatin1String(tahomaFile)))
         QFontDatabase::addApplicationFont(QLatin1String(tahomaFile));
-    // Where Palatino Linotype is missing, fontconfig offers P052, whose taller
-    // lines do not fit the rules text box; TeX Gyre Pagella has Palatino's
-    // widths and fits.
-    QFont::insertSubstitution(QStringLiteral("Palatino Linotype"), QStringLiteral("TeX Gyre Pagella"));
+
 }
 
 } // namespace zaviltor

@@ -5,6 +5,7 @@
 #include "ui_Unit2.h"
 
 #include <QEvent>
+#include <QFontDatabase>
 #include <QLocale>
 #include <QTextBlockFormat>
 #include <QTextCursor>
@@ -15,6 +16,18 @@
 
 namespace {
 
+// Where Palatino Linotype is missing, fontconfig would offer P052, whose taller
+// lines do not fit the rules text box; TeX Gyre Pagella has Palatino's widths
+// and fits. Naming the stand-in directly also spares Qt a search through every
+// installed font for a family that is not there.
+QString installedFamily(const QString& designed)
+{
+    static const QStringList installed = QFontDatabase::families();
+    if (designed == QLatin1String("Palatino Linotype") && !installed.contains(designed))
+        return QStringLiteral("TeX Gyre Pagella");
+    return designed;
+}
+
 // Fonts are designed by their character height in pixels; the form stores it
 // as the dynamic property "fontPixelSize" of each widget that has a font of its own.
 void applyPixelSizes(QWidget* root)
@@ -24,6 +37,7 @@ void applyPixelSizes(QWidget* root)
         if (!size.isValid())
             return;
         QFont font = widget->font();
+        font.setFamilies({installedFamily(font.family())});
         font.setPixelSize(size.toInt());
         widget->setFont(font);
     };

@@ -170,7 +170,8 @@ private Q_SLOTS:
         QTest::addColumn<QColor>("colour");
         QTest::newRow("form") << "Form2" << "Tahoma" << 11 << QApplication::palette().color(QPalette::WindowText);
         QTest::newRow("title") << "Label1" << "Tahoma" << 29 << QColor(128, 128, 0);
-        QTest::newRow("rules") << "Memo1" << "Palatino Linotype" << 11 << QApplication::palette().color(QPalette::Text);
+        // Palatino Linotype, or where it is missing its stand-in
+        QTest::newRow("rules") << "Memo1" << "Palatino Linotype|TeX Gyre Pagella" << 11 << QApplication::palette().color(QPalette::Text);
         QTest::newRow("edit") << "Edit2" << "Tahoma" << 11 << QApplication::palette().color(QPalette::Text);
         QTest::newRow("attempts") << "Label6" << "Tahoma" << 24 << QColor(255, 0, 0);
         QTest::newRow("explosions") << "Label7" << "Tahoma" << 24 << QColor(255, 0, 0);
@@ -184,7 +185,8 @@ private Q_SLOTS:
         QFETCH(QColor, colour);
         QWidget* widget = name == QLatin1String("Form2") ? form.get() : form->findChild<QWidget*>(name);
         QVERIFY(widget);
-        QCOMPARE(widget->font().family(), family);
+        QVERIFY2(family.split(QLatin1Char('|')).contains(widget->font().family()), qPrintable(widget->font().family()));
+        QCOMPARE(QFontInfo(widget->font()).family(), widget->font().family()); // the font really is there
         QCOMPARE(widget->font().pixelSize(), pixels);
         const QPalette::ColorRole role = qobject_cast<QLabel*>(widget) || widget == form.get()
             ? QPalette::WindowText : QPalette::Text;
