@@ -1,7 +1,7 @@
 // The time from a click on "smíchat" to the message box being on screen, on
 // the real window, for a success and an error: the click is a mouse event
 // through Qt, the end is the box's first paint, which follows its exposure.
-// Prints the median and the slowest of each.
+// Prints the median, the 99th percentile and the slowest of each.
 #include "AppShell.h"
 #include "Unit2.h"
 
@@ -67,8 +67,9 @@ int main(int argc, char* argv[])
             ms.push_back(watcher.shownAt / 1e6);
         }
         std::sort(ms.begin(), ms.end());
-        std::printf("click on smíchat with %s to the box painted: median %.2f ms, slowest %.2f ms over %d clicks\n",
-                    water, ms[ms.size() / 2], ms.back(), runs);
+        std::printf("click on smíchat with %s to the box painted: median %.2f ms, 99th percentile %.2f ms, "
+                    "slowest %.2f ms over %d clicks\n",
+                    water, ms[ms.size() / 2], ms[ms.size() * 99 / 100], ms.back(), runs);
     }
     return 0;
 }

@@ -13,7 +13,7 @@ echo "== number reader"
 build-release/bench/bench_reader --benchmark_min_time=0.2 2>/dev/null
 echo
 echo "== start-up and memory"
-/usr/bin/python3 bench/startup.py build-release/ui/zaviltor build-release/bench/bare_window "${STARTUP_RUNS:-40}"
+/usr/bin/python3 bench/startup.py build-release/ui/zaviltor build-release/bench/bare_window "${STARTUP_RUNS:-100}"
 echo
 echo "== click to box"
 QT_QPA_PLATFORM=offscreen build-release/bench/bench_click 300 2>/dev/null

@@ -81,6 +81,13 @@ TForm2::TForm2(zaviltor::Game::Draw draw, QWidget* parent)
     // lines the player adds take the same format. The form keeps the text in
     // the property "rulesText", so that it is laid out once, in its final font
     // and width, rather than once as designed and again when shown.
+    // The rules are drawn fully hinted: crisp at their small size, and without
+    // the sub-pixel variants of every glyph that lighter hinting makes Qt
+    // rasterize at start-up. Their lines are centred, so the slightly different
+    // widths change no place.
+    QFont rulesFont = ui->Memo1->font();
+    rulesFont.setHintingPreference(QFont::PreferFullHinting);
+    ui->Memo1->setFont(rulesFont);
     QTextBlockFormat centred;
     centred.setAlignment(Qt::AlignHCenter);
     centred.setLineHeight(125, QTextBlockFormat::ProportionalHeight);
