@@ -65,8 +65,6 @@ long double convert(const Decimal& d, bool& overflow)
     return d.negative ? -value : value;
 }
 
-} // namespace
-
 std::string notAFloatMessage(std::string_view text)
 {
     std::string message = "'";
@@ -74,6 +72,8 @@ std::string notAFloatMessage(std::string_view text)
     message += "' is not a valid floating point value";
     return message;
 }
+
+} // namespace
 
 long double readExtended(std::string_view text, std::string_view separator)
 {

@@ -35,7 +35,4 @@ long double readExtended(std::string_view text, std::string_view decimalSeparato
 // the value fits the extended type but not a double.
 double readDouble(std::string_view text, std::string_view decimalSeparator);
 
-// Returns the message of a text that is not a number.
-std::string notAFloatMessage(std::string_view text);
-
 } // namespace zaviltor

@@ -14,7 +14,8 @@ import sys
 import tempfile
 import time
 
-from xsession import XServer, application, centre, extents, find, game_env, in_private_session, text_of, wait_for
+from xsession import (XServer, application, centre, ended_cleanly, extents, find, game_env, in_private_session,
+                      stop, text_of, wait_for)
 
 SUCCESS = "Výborně, můžeš zkusit další"
 EXPLOSION = "Ouha, výbuch tě připravil o život! "
@@ -123,12 +124,10 @@ def main(executable, out):
         wait_for("the closing message", lambda: find(app, "label", OVERDONE))
         assert counts() == ("8", "5"), counts()
         answer_box(OVERDONE, close="Return")
-        code = game.wait(timeout=15)
-        assert code == 0, f"exit code {code}"
+        ended_cleanly(game)
         print("played: success, error box, decimal comma, a right dilution, five explosions; exit code 0")
     finally:
-        if game and game.poll() is None:
-            game.kill()
+        stop(game)
         x.close()
 
 
@@ -160,9 +159,11 @@ def close_window(executable, out, desktop_entry):
     out.mkdir(parents=True, exist_ok=True)
     x = XServer()
     wm = start_window_manager(x)
+    application("")
     game = None
     try:
         game = subprocess.Popen([executable], env=x.env())
+        app = wait_for("the game on the accessibility bus", lambda: application("zaviltor"))
         window = x.xdotool("search", "--sync", "--onlyvisible", "--name", "^Zaviltor$").split()[0]
         wait_for("the framed window at 0,0 measuring 345 x 412", lambda: outer_geometry(x, window) == (0, 0, 345, 412))
         wm_class = subprocess.run(["xprop", "-notype", "-id", window, "WM_CLASS"], env=x.env(),
@@ -171,15 +172,18 @@ def close_window(executable, out, desktop_entry):
                                 if line.startswith("StartupWMClass="))
         assert wm_class.split(", ")[1] == f'"{startup_wm_class}"', (wm_class, startup_wm_class)
         x.screenshot(out / "zaviltor-framed.png", crop="360x430+0+0")
-        x.xdotool("mousemove", 120 + 48, 264 + 12 + 20, "click", "1")  # an answer box would block: Enter
-        x.xdotool("sleep", "0.3", "key", "Return")
+        # One mix first, so that the counts are not where they started.
+        button2 = wait_for("the mix button", lambda: find(app, "push button", "smíchat"))
+        x.xdotool("mousemove", *centre(button2), "click", "1")
+        wait_for("the message box", lambda: find(app, "label", SUCCESS))
+        x.xdotool("key", "Return")
+        wait_for("the box to close", lambda: find(app, "label", SUCCESS) is None)
+        assert shown_counts(find(app, "frame", "Zaviltor")) == ("1", "0")
         x.xdotool("windowactivate", "--sync", window, "key", "alt+F4")
-        code = game.wait(timeout=15)
-        assert code == 0, f"exit code {code}"
+        ended_cleanly(game)
         print("framed at 0,0 as 345 x 412; closed with Alt+F4: exit code 0")
     finally:
-        if game and game.poll() is None:
-            game.kill()
+        stop(game)
         wm.terminate()
         x.close()
 
@@ -222,11 +226,10 @@ def scaled(executable, out):
                 x.xdotool("key", "Return")
                 wait_for("the box to close", lambda: find(app, "dialog", "zaviltor") is None)
                 x.xdotool("windowactivate", "--sync", window, "key", "alt+F4")
-                assert game.wait(timeout=15) == 0
+                ended_cleanly(game)
                 print(f"scale {factor}: window {geometry[2]} x {geometry[3]}")
             finally:
-                if game.poll() is None:
-                    game.kill()
+                stop(game)
     finally:
         wm.terminate()
         x.close()
@@ -274,12 +277,10 @@ def wayland(executable):
             if n < 5:
                 wait_for(f"{n} explosions", lambda: counts() == (str(n + 1), str(n)))
         answer(OVERDONE)
-        code = game.wait(timeout=15)
-        assert code == 0, f"exit code {code}"
+        ended_cleanly(game)
         print("on Wayland: a success, five explosions, exit code 0")
     finally:
-        if game and game.poll() is None:
-            game.kill()
+        stop(game)
         compositor.terminate()
         compositor.wait(timeout=10)
         shutil.rmtree(runtime, ignore_errors=True)

@@ -90,6 +90,19 @@ class XServer:
         self.process.wait(timeout=10)
 
 
+def ended_cleanly(game):
+    """Waits for the game to end by itself and checks its exit code."""
+    code = game.wait(timeout=TIMEOUT)
+    assert code == 0, f"exit code {code}"
+
+
+def stop(game):
+    """Ends the game if it is still running, as a test's last word."""
+    if game is not None and game.poll() is None:
+        game.kill()
+        game.wait()
+
+
 def application(name):
     """The accessible application of that name, if it is on the bus."""
     for app in pyatspi.Registry.getDesktop(0):
