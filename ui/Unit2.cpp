@@ -96,6 +96,7 @@ TForm2::TForm2(zaviltor::Game::Draw draw, QWidget* parent)
     rules.setBlockFormat(centred);
     rules.insertText(ui->Memo1->property("rulesText").toString());
     ui->Memo1->document()->clearUndoRedoStacks();
+    ui->Memo1->moveCursor(QTextCursor::Start); // the caret waits before the first word
 
     // Labels keep their designed width and grow where this system's fonts
     // make their text wider.

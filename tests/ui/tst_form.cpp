@@ -160,6 +160,7 @@ private Q_SLOTS:
         QVERIFY(memo->font().bold() && memo->font().italic());
         QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QVERIFY(!memo->isReadOnly());
+        QCOMPARE(memo->textCursor().position(), 0);
     }
 
     void fontsHaveTheirDesignedCharacterHeights_data()
