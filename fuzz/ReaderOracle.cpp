@@ -1,10 +1,11 @@
 #include "ReaderOracle.h"
 
-#include <charconv>
 #include <cmath>
 #include <regex.h>
 #include <stdexcept>
 #include <string>
+
+#include <mpfr.h>
 
 namespace {
 
@@ -67,24 +68,30 @@ OracleAnswer oracleRead(std::string_view text, std::string_view separator)
     if (exponentSign == "-")
         exponent = -exponent;
 
+    // MPFR reads every digit of the text, with the extended type's precision
+    // and range, then rounds the result to a double on its own.
     const std::string canonical = (integer.empty() ? "0" : integer) + "." + fraction + "e" + std::to_string(exponent);
-    long double value = 0.0L;
-    const auto result = std::from_chars(canonical.data(), canonical.data() + canonical.size(), value);
-    if (result.ec == std::errc::result_out_of_range) {
-        // Out of range either way: above the type's largest value or below its smallest.
-        const std::size_t firstNonZero = canonical.find_first_of("123456789");
-        const std::size_t point = canonical.find('.');
-        const long leading = firstNonZero < point ? static_cast<long>(point - firstNonZero)
-                                                  : -static_cast<long>(firstNonZero - point - 1);
-        if (leading + exponent > 0)
-            return refused(text);
-        value = 0.0L;
-    } else if (result.ec != std::errc() || result.ptr != canonical.data() + canonical.size()) {
+    const mpfr_exp_t emin = mpfr_get_emin();
+    const mpfr_exp_t emax = mpfr_get_emax();
+    mpfr_set_emin(-16444);
+    mpfr_set_emax(16384);
+    mpfr_t x;
+    mpfr_init2(x, 64);
+    char* end = nullptr;
+    int ternary = mpfr_strtofr(x, canonical.c_str(), &end, 10, MPFR_RNDN);
+    if (end != canonical.c_str() + canonical.size())
         throw std::logic_error("oracle could not convert " + canonical);
-    }
+    ternary = mpfr_check_range(x, ternary, MPFR_RNDN);
+    mpfr_subnormalize(x, ternary, MPFR_RNDN);
+    const bool overflow = mpfr_inf_p(x) != 0;
+    double rounded = mpfr_get_d(x, MPFR_RNDN);
+    mpfr_clear(x);
+    mpfr_set_emin(emin);
+    mpfr_set_emax(emax);
+    if (overflow)
+        return refused(text);
     if (sign == "-")
-        value = -value;
-    const double rounded = static_cast<double>(value);
+        rounded = -rounded;
     if (std::isinf(rounded))
         return {false, 0.0, "Floating point overflow"};
     return {true, rounded, {}};

@@ -1,5 +1,6 @@
 // Feeds any bytes to the number reader, with the decimal separator chosen by
 // the first byte, and stops at the first answer that differs from the oracle's.
+#include "FuzzInput.h"
 #include "NumberReader.h"
 #include "ReaderOracle.h"
 
@@ -26,8 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size == 0)
         return 0;
-    static const char* const separators[] = {".", ",", "\u066B"};
-    const std::string_view separator = separators[data[0] % 3];
+    const std::string_view separator = separatorFor(data[0]);
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
     const OracleAnswer expected = oracleRead(text, separator);

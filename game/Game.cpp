@@ -3,24 +3,20 @@
 #include "NumberReader.h"
 #include "RandomDraw.h"
 
-#include <charconv>
 #include <cmath>
 #include <utility>
 
 namespace zaviltor {
 
-std::string toDecimal(std::int32_t value)
-{
-    char buffer[16];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
 bool isGoodMix(double waterGiven, double waterRequired)
 {
-    const long double given = waterGiven;
-    const long double required = waterRequired;
-    return std::fabs(given - required) <= required / 20.0L;
+    // Near either bound the water given lies within a factor of two of the
+    // water required, so their difference is exact in double; the twentieth
+    // rounds once, and no double lies close enough to the bound for that to
+    // matter (the tests sweep every bound against exact arithmetic). Further
+    // from the bounds the judgement cannot change, so plain doubles give what
+    // extended precision gives.
+    return std::fabs(waterGiven - waterRequired) <= waterRequired / 20.0;
 }
 
 Game::Game(Draw draw)
@@ -28,32 +24,32 @@ Game::Game(Draw draw)
 {
 }
 
-void Game::Button1Click(Host& host)
+void Game::newAcid(Host& host)
 {
     m_state.AcidAmount = m_draw() + AcidBase;
     m_state.WaterRequired = static_cast<double>(7 * m_state.AcidAmount) / 3.0;
-    host.setEdit1Text(toDecimal(m_state.AcidAmount));
+    host.showAcidAmount(m_state.AcidAmount);
 }
 
-void Game::Button2Click(Host& host)
+void Game::mix(Host& host)
 {
-    m_state.WaterGiven = readDouble(host.edit2Text(), host.decimalSeparator());
+    m_state.WaterGiven = readDouble(host.waterText(), host.decimalSeparator());
 
     ++m_state.AttemptCount;
-    host.setLabel6Caption(toDecimal(m_state.AttemptCount));
-    host.setEdit1Text(std::string());
+    host.showAttempts(m_state.AttemptCount);
+    host.clearAcidAmount();
 
     if (isGoodMix(m_state.WaterGiven, m_state.WaterRequired)) {
-        host.showMessage(SuccessMessage);
+        host.tell(SuccessMessage);
         return;
     }
 
-    host.showMessage(ExplosionMessage);
+    host.tell(ExplosionMessage);
     ++m_state.ExplosionCount;
-    host.setLabel7Caption(toDecimal(m_state.ExplosionCount));
+    host.showExplosions(m_state.ExplosionCount);
     if (m_state.ExplosionCount >= ExplosionLimit) {
-        host.showMessage(OverdoneMessage);
-        host.requestEnd();
+        host.tell(OverdoneMessage);
+        host.end();
     }
 }
 

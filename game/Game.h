@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
 
 namespace zaviltor {
 
@@ -26,11 +25,9 @@ inline constexpr const char* SuccessMessage = "Výborně, můžeš zkusit dalš�
 inline constexpr const char* ExplosionMessage = "Ouha, výbuch tě připravil o život! ";
 inline constexpr const char* OverdoneMessage = "To jsi přehnal!";
 
-// Writes a 32-bit integer in decimal: digits, a minus sign for negatives, no grouping.
-std::string toDecimal(std::int32_t value);
-
 // Returns whether the water given dilutes the acid that needs the water
-// required: within one twentieth of it, judged in extended precision, bound included.
+// required: within one twentieth of it, bound included, with the result that
+// extended precision gives.
 bool isGoodMix(double waterGiven, double waterRequired);
 
 // The two actions of the game, started by the window's two buttons.
@@ -43,13 +40,13 @@ public:
     explicit Game(Draw draw = {});
 
     // New acid: draws an amount of 50 to 149, sets the water it requires and
-    // shows the amount in Edit1.
-    void Button1Click(Host& host);
+    // shows the amount.
+    void newAcid(Host& host);
 
-    // Mix: reads Edit2, counts the attempt, empties Edit1 and shows the
-    // outcome; at the fifth explosion asks the host for the end.
-    // Throws GameError, changing nothing, when Edit2 holds no number that fits a double.
-    void Button2Click(Host& host);
+    // Mix: reads the water, counts the attempt, clears the acid amount and
+    // tells the outcome; at the fifth explosion asks the host for the end.
+    // Throws GameError, changing nothing, when the water is no number that fits a double.
+    void mix(Host& host);
 
     const GameState& state() const { return m_state; }
 

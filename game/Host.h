@@ -1,27 +1,30 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace zaviltor {
 
-// What the game needs of the window that hosts it.
+// What the rules need of the window that hosts the game.
 class Host {
 public:
     virtual ~Host() = default;
 
-    // Replaces the text of the acid field (Edit1); any text, empty included.
-    virtual void setEdit1Text(const std::string& text) = 0;
-    // Returns the water field's text (Edit2) exactly as typed, in UTF-8.
-    virtual std::string edit2Text() const = 0;
-    // Replace the captions of the attempt count (Label6) and explosion count (Label7).
-    virtual void setLabel6Caption(const std::string& caption) = 0;
-    virtual void setLabel7Caption(const std::string& caption) = 0;
-    // Shows the text in the message box and returns once the player has closed it.
-    virtual void showMessage(const std::string& text) = 0;
-    // Asks for the end of the program, to take effect after the current action returns.
-    virtual void requestEnd() = 0;
-    // Returns the decimal separator of the user's regional settings, in UTF-8.
+    // Shows the amount of acid just drawn.
+    virtual void showAcidAmount(std::int32_t amount) = 0;
+    // Clears the acid amount shown, once it has been mixed.
+    virtual void clearAcidAmount() = 0;
+    // Show the number of attempts and of explosions so far.
+    virtual void showAttempts(std::int32_t count) = 0;
+    virtual void showExplosions(std::int32_t count) = 0;
+    // Returns the water amount exactly as the player typed it, in UTF-8.
+    virtual std::string waterText() const = 0;
+    // Returns the decimal separator of the player's regional settings, in UTF-8.
     virtual std::string decimalSeparator() const = 0;
+    // Tells the player the message and returns once they have acknowledged it.
+    virtual void tell(const std::string& message) = 0;
+    // Asks for the end of the game, to take effect after the current action returns.
+    virtual void end() = 0;
 };
 
 } // namespace zaviltor

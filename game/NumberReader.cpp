@@ -1,16 +1,16 @@
 #include "NumberReader.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <limits>
-#include <locale.h>
+#include <string>
+
+// The value is rounded by MPFR, whose results are correctly rounded by
+// contract at any precision, on any word size and byte order.
+#define MPFR_USE_INTMAX_T
+#include <mpfr.h>
 
 namespace zaviltor {
-
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "water amounts are read and judged in an extended type with a 64-bit significand");
 
 namespace {
 
@@ -20,10 +20,17 @@ constexpr int exponentStop = 500;
 // neighbouring extended values: every halfway point between them has fewer.
 constexpr std::size_t keptDigits = 12000;
 
+// The extended type in MPFR's terms, where a value is 0.1xxx... x 2^e: 64 bits
+// of significand; the smallest subnormal 2^-16445 is 0.1 x 2^-16444, and every
+// finite value is below 2^16384.
+constexpr mpfr_prec_t extendedPrecision = 64;
+constexpr mpfr_exp_t extendedMinExponent = -16444;
+constexpr mpfr_exp_t extendedMaxExponent = 16384;
+
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The digits of a number without its decimal separator, and the power of ten
-// that scales them: value = 0.<digits> ... written as <digits> x 10^exponent.
+// that scales them: value = <digits> x 10^exponent.
 struct Decimal {
     bool negative = false;
     std::string digits;      // significant digits, no leading zeros
@@ -31,13 +38,54 @@ struct Decimal {
     bool truncated = false;  // nonzero digits were dropped beyond keptDigits
 };
 
-// Converts the canonical form "<digits>e<exponent>" with the C locale, so the
-// process's locale cannot change the result.
-long double convert(const Decimal& d, bool& overflow)
+// Sets MPFR's exponent range to the extended type's for as long as it lives,
+// and gives the caller's range back afterwards.
+class ExtendedRange {
+public:
+    ExtendedRange()
+        : m_emin(mpfr_get_emin())
+        , m_emax(mpfr_get_emax())
+    {
+        mpfr_set_emin(extendedMinExponent);
+        mpfr_set_emax(extendedMaxExponent);
+    }
+    ~ExtendedRange()
+    {
+        mpfr_set_emin(m_emin);
+        mpfr_set_emax(m_emax);
+    }
+    ExtendedRange(const ExtendedRange&) = delete;
+    ExtendedRange& operator=(const ExtendedRange&) = delete;
+
+private:
+    mpfr_exp_t m_emin;
+    mpfr_exp_t m_emax;
+};
+
+// One MPFR number of the extended type's precision.
+class ExtendedNumber {
+public:
+    ExtendedNumber() { mpfr_init2(m_value, extendedPrecision); }
+    ~ExtendedNumber() { mpfr_clear(m_value); }
+    ExtendedNumber(const ExtendedNumber&) = delete;
+    ExtendedNumber& operator=(const ExtendedNumber&) = delete;
+
+    mpfr_ptr get() { return m_value; }
+
+private:
+    mpfr_t m_value;
+};
+
+// Rounds the canonical form "<digits>e<exponent>" to the nearest extended
+// value, ties to even, with gradual underflow; sets overflow when the value
+// rounds beyond the type's largest.
+Extended convert(const Decimal& d, bool& overflow)
 {
     overflow = false;
+    Extended result;
+    result.negative = d.negative;
     if (d.digits.empty())
-        return d.negative ? -0.0L : 0.0L;
+        return result;
     std::string canonical = d.digits;
     std::int64_t exponent = d.exponent;
     if (d.truncated) {
@@ -46,23 +94,37 @@ long double convert(const Decimal& d, bool& overflow)
         canonical += '1';
         --exponent;
     }
-    // Far outside the type's range either way: no need to convert.
+    // The value lies in [10^(magnitude-1), 10^magnitude). Far above the
+    // largest extended value (about 1.19e4932) it overflows, far below half
+    // the smallest (about 1.8e-4951) it is zero: no need to convert either.
     const auto magnitude = exponent + static_cast<std::int64_t>(canonical.size());
     if (magnitude > 4940) {
         overflow = true;
-        return 0.0L;
+        return result;
     }
     if (magnitude < -4960)
-        return d.negative ? -0.0L : 0.0L;
+        return result;
     canonical += 'e';
     canonical += std::to_string(exponent);
 
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
-    errno = 0;
-    long double value = strtold_l(canonical.c_str(), nullptr, cLocale);
-    if (errno == ERANGE && std::isinf(value))
+    const ExtendedRange range;
+    ExtendedNumber number;
+    mpfr_ptr x = number.get();
+    int ternary = mpfr_strtofr(x, canonical.c_str(), nullptr, 10, MPFR_RNDN);
+    ternary = mpfr_check_range(x, ternary, MPFR_RNDN);
+    mpfr_subnormalize(x, ternary, MPFR_RNDN);
+    if (mpfr_inf_p(x)) {
         overflow = true;
-    return d.negative ? -value : value;
+        return result;
+    }
+    if (mpfr_zero_p(x))
+        return result;
+    // x = 0.1xxx x 2^e; scaled by 2^(64-e) it is the 64-bit significand, exactly.
+    const mpfr_exp_t e = mpfr_get_exp(x);
+    mpfr_mul_2si(x, x, extendedPrecision - e, MPFR_RNDN);
+    result.significand = static_cast<std::uint64_t>(mpfr_get_uj(x, MPFR_RNDN));
+    result.exponent = static_cast<std::int32_t>(e - extendedPrecision);
+    return result;
 }
 
 std::string notAFloatMessage(std::string_view text)
@@ -75,7 +137,7 @@ std::string notAFloatMessage(std::string_view text)
 
 } // namespace
 
-long double readExtended(std::string_view text, std::string_view separator)
+Extended readExtended(std::string_view text, std::string_view separator)
 {
     const auto fail = [text]() { return GameError(notAFloatMessage(text)); };
     const std::size_t n = text.size();
@@ -154,16 +216,42 @@ long double readExtended(std::string_view text, std::string_view separator)
     d.exponent = explicitExponent - fractionDigits + droppedIntegerDigits + trailingZeros;
 
     bool overflow = false;
-    const long double value = convert(d, overflow);
+    const Extended value = convert(d, overflow);
     if (overflow)
         throw fail();
     return value;
 }
 
+double toDouble(const Extended& value)
+{
+    if (value.significand == 0)
+        return value.negative ? -0.0 : 0.0;
+    // A double keeps 53 of the 64 bits, fewer where it is subnormal: its
+    // lowest bit weighs 2^-1074 at the least.
+    constexpr int droppedBits = 64 - 53;
+    const std::int64_t top = static_cast<std::int64_t>(value.exponent) + 63;
+    std::int64_t shift = droppedBits;
+    if (top < -1022)
+        shift += -1022 - top;
+    std::uint64_t kept = 0;
+    if (shift < 64) {
+        const std::uint64_t rest = value.significand & ((std::uint64_t{1} << shift) - 1);
+        const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+        kept = value.significand >> shift;
+        if (rest > half || (rest == half && (kept & 1) != 0))
+            ++kept;
+    } else if (shift == 64 && value.significand > (std::uint64_t{1} << 63)) {
+        kept = 1; // above half the smallest subnormal
+    }
+    // kept has at most 54 bits and its lowest weighs 2^-1074 at the least, so
+    // the scaling is exact unless it overflows.
+    const double magnitude = std::ldexp(static_cast<double>(kept), static_cast<int>(value.exponent + shift));
+    return value.negative ? -magnitude : magnitude;
+}
+
 double readDouble(std::string_view text, std::string_view separator)
 {
-    const long double extended = readExtended(text, separator);
-    const double value = static_cast<double>(extended);
+    const double value = toDouble(readExtended(text, separator));
     if (std::isinf(value))
         throw GameError("Floating point overflow");
     return value;

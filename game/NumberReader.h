@@ -1,34 +1,34 @@
 #pragma once
 
-#include <stdexcept>
-#include <string>
+#include "GameError.h"
+
+#include <cstdint>
 #include <string_view>
-#include <utility>
 
 namespace zaviltor {
 
-// A failure of one action; its message is what the player is shown. The
-// message is kept whole, even where the player's text holds a NUL character
-// that what() would stop at.
-class GameError : public std::runtime_error {
-public:
-    explicit GameError(std::string message)
-        : std::runtime_error(message)
-        , m_message(std::move(message))
-    {
-    }
+// A value of the 80-bit extended type (64-bit significand, exponents of
+// -16382 to 16383, with subnormals), held the same way on every machine:
+// (-1)^negative x significand x 2^exponent. A nonzero value has the top bit of
+// its significand set, so each value has one form; zero has significand 0 and
+// exponent 0.
+struct Extended {
+    bool negative = false;
+    std::uint64_t significand = 0;
+    std::int32_t exponent = 0;
 
-    const std::string& message() const noexcept { return m_message; }
-
-private:
-    std::string m_message;
+    bool operator==(const Extended&) const = default;
 };
 
 // Expects any text and the decimal separator (one or more bytes of UTF-8);
-// returns the text's value in the 80-bit extended type; throws GameError
-// "'<text>' is not a valid floating point value" when the text is not a
-// number or its value overflows that type.
-long double readExtended(std::string_view text, std::string_view decimalSeparator);
+// returns the text's value rounded to the nearest extended value, ties to
+// even; throws GameError "'<text>' is not a valid floating point value" when
+// the text is not a number or its value overflows the extended type.
+Extended readExtended(std::string_view text, std::string_view decimalSeparator);
+
+// Expects any extended value; returns it rounded to the nearest double, ties
+// to even, or an infinity of its sign when it is too large for a double.
+double toDouble(const Extended& value);
 
 // Expects any text and the decimal separator; returns the value rounded to a
 // double; throws as readExtended, or GameError "Floating point overflow" when

@@ -13,5 +13,6 @@ if [ "$(id -u)" -ne 0 ]; then
     sudo=(sudo)
 fi
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --reinstall "./$deb" >/dev/null
-/usr/bin/python3 tests/e2e/play_game.py close /usr/games/zaviltor "$(dirname "$deb")/screenshots" \
-    /usr/share/applications/io.github.zaviltor.Zaviltor.desktop
+# Started from its menu entry, as a desktop starts it, without /usr/games on PATH.
+/usr/bin/python3 tests/e2e/play_game.py close entry "$(dirname "$deb")/screenshots" \
+    "/usr/share/applications/$(app_id).desktop"

@@ -7,14 +7,14 @@
 # apt-get and started.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh test
 
 echo "== ordinary build"
-scripts/build.sh
+scripts/build.sh -DZAVILTOR_REQUIRE_TESTS=ON
 ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure --parallel "$(nproc)"
 
 echo "== sanitizers"
-cmake --preset sanitize >/dev/null
+cmake --preset sanitize -DZAVILTOR_REQUIRE_TESTS=ON >/dev/null
 cmake --build --preset sanitize
 ctest --preset sanitize --parallel "$(nproc)"
 

@@ -1,7 +1,7 @@
 #include "Unit2.h"
 
 #include "MessageBoxes.h"
-#include "NumberReader.h"
+#include "GameError.h"
 #include "ui_Unit2.h"
 
 #include <QEvent>
@@ -104,8 +104,8 @@ TForm2::TForm2(zaviltor::Game::Draw draw, QWidget* parent)
         label->setMinimumWidth(label->width());
         fitToText(label);
     }
-    setCount(ui->Label6, ui->Label4, "0");
-    setCount(ui->Label7, ui->Label5, "0");
+    setCount(ui->Label6, ui->Label4, 0);
+    setCount(ui->Label7, ui->Label5, 0);
 
     connect(ui->Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
     connect(ui->Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
@@ -118,42 +118,37 @@ TForm2::~TForm2() = default;
 
 void TForm2::Button1Click()
 {
-    runAction([this] { m_game.Button1Click(*this); });
+    runAction([this] { m_game.newAcid(*this); });
 }
 
 void TForm2::Button2Click()
 {
-    runAction([this] { m_game.Button2Click(*this); });
+    runAction([this] { m_game.mix(*this); });
 }
 
-void TForm2::setEdit1Text(const std::string& text)
+void TForm2::showAcidAmount(std::int32_t amount)
 {
-    ui->Edit1->setText(QString::fromStdString(text));
+    ui->Edit1->setText(QString::number(amount));
 }
 
-std::string TForm2::edit2Text() const
+void TForm2::clearAcidAmount()
+{
+    ui->Edit1->clear();
+}
+
+void TForm2::showAttempts(std::int32_t count)
+{
+    setCount(ui->Label6, ui->Label4, count);
+}
+
+void TForm2::showExplosions(std::int32_t count)
+{
+    setCount(ui->Label7, ui->Label5, count);
+}
+
+std::string TForm2::waterText() const
 {
     return ui->Edit2->text().toStdString();
-}
-
-void TForm2::setLabel6Caption(const std::string& caption)
-{
-    setCount(ui->Label6, ui->Label4, caption);
-}
-
-void TForm2::setLabel7Caption(const std::string& caption)
-{
-    setCount(ui->Label7, ui->Label5, caption);
-}
-
-void TForm2::showMessage(const std::string& text)
-{
-    zaviltor::showMessageBox(QString::fromStdString(text));
-}
-
-void TForm2::requestEnd()
-{
-    Q_EMIT endRequested();
 }
 
 std::string TForm2::decimalSeparator() const
@@ -161,11 +156,21 @@ std::string TForm2::decimalSeparator() const
     return m_decimalSeparator;
 }
 
-// A count grows to the right with its text, and a screen reader hears it with
-// the title beside it.
-void TForm2::setCount(QLabel* count, const QLabel* title, const std::string& caption)
+void TForm2::tell(const std::string& message)
 {
-    const QString text = QString::fromStdString(caption);
+    zaviltor::showMessageBox(QString::fromStdString(message));
+}
+
+void TForm2::end()
+{
+    Q_EMIT endRequested();
+}
+
+// A count is written in plain decimal digits, never grouped; it grows to the
+// right with its text, and a screen reader hears it with the title beside it.
+void TForm2::setCount(QLabel* count, const QLabel* title, std::int32_t value)
+{
+    const QString text = QString::number(value);
     count->setText(text);
     fitToText(count);
     count->setAccessibleName(title->text() + QLatin1Char(' ') + text);

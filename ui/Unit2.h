@@ -37,16 +37,18 @@ private:
     void Button1Click();
     void Button2Click();
 
-    // zaviltor::Host
-    void setEdit1Text(const std::string& text) override;
-    std::string edit2Text() const override;
-    void setLabel6Caption(const std::string& caption) override;
-    void setLabel7Caption(const std::string& caption) override;
-    void showMessage(const std::string& text) override;
-    void requestEnd() override;
+    // zaviltor::Host: the acid amount is Edit1, the water Edit2, the attempts
+    // Label6 and the explosions Label7.
+    void showAcidAmount(std::int32_t amount) override;
+    void clearAcidAmount() override;
+    void showAttempts(std::int32_t count) override;
+    void showExplosions(std::int32_t count) override;
+    std::string waterText() const override;
     std::string decimalSeparator() const override;
+    void tell(const std::string& message) override;
+    void end() override;
 
-    void setCount(QLabel* count, const QLabel* title, const std::string& caption);
+    void setCount(QLabel* count, const QLabel* title, std::int32_t value);
     void fitOuterSize();
 
     bool event(QEvent* event) override;

@@ -8,6 +8,7 @@ window and of the boxes in the output folder."""
 
 import os
 import pathlib
+import shlex
 import shutil
 import subprocess
 import sys
@@ -152,24 +153,35 @@ def outer_geometry(x, window):
             int(fields["Width"]) + left + right, int(fields["Height"]) + top + bottom)
 
 
+def desktop_value(desktop_entry, key):
+    """The value of one key of a desktop entry."""
+    return next(line.split("=", 1)[1] for line in pathlib.Path(desktop_entry).read_text().splitlines()
+                if line.startswith(key + "="))
+
+
 def close_window(executable, out, desktop_entry):
     """Under a window manager the frame, caption bar included, is 345 x 412 at
     the screen's top-left corner; Alt+F4 ends the game at once with exit code 0,
-    whatever the counts. The window's X11 class is the desktop entry's StartupWMClass."""
+    whatever the counts. The window's X11 class is the desktop entry's StartupWMClass.
+    With "entry" for the executable, the game is started as a menu starts it:
+    by the entry's Exec line, with a PATH that has only /usr/bin and /bin."""
     out.mkdir(parents=True, exist_ok=True)
     x = XServer()
     wm = start_window_manager(x)
     application("")
     game = None
     try:
-        game = subprocess.Popen([executable], env=x.env())
+        if executable == "entry":
+            command = [word for word in shlex.split(desktop_value(desktop_entry, "Exec")) if not word.startswith("%")]
+            game = subprocess.Popen(command, env=x.env(PATH="/usr/bin:/bin"))
+        else:
+            game = subprocess.Popen([executable], env=x.env())
         app = wait_for("the game on the accessibility bus", lambda: application("zaviltor"))
         window = x.xdotool("search", "--sync", "--onlyvisible", "--name", "^Zaviltor$").split()[0]
         wait_for("the framed window at 0,0 measuring 345 x 412", lambda: outer_geometry(x, window) == (0, 0, 345, 412))
         wm_class = subprocess.run(["xprop", "-notype", "-id", window, "WM_CLASS"], env=x.env(),
                                   capture_output=True, text=True).stdout.split("=")[1].strip()
-        startup_wm_class = next(line.split("=", 1)[1] for line in pathlib.Path(desktop_entry).read_text().splitlines()
-                                if line.startswith("StartupWMClass="))
+        startup_wm_class = desktop_value(desktop_entry, "StartupWMClass")
         assert wm_class.split(", ")[1] == f'"{startup_wm_class}"', (wm_class, startup_wm_class)
         x.screenshot(out / "zaviltor-framed.png", crop="360x430+0+0")
         # One mix first, so that the counts are not where they started.

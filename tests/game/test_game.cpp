@@ -1,9 +1,10 @@
 #include "FakeHost.h"
 #include "Game.h"
-#include "NumberReader.h"
+#include "GameError.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,9 @@ namespace {
 
 using Events = std::vector<std::string>;
 
-const std::string success = std::string("message: ") + zaviltor::SuccessMessage;
-const std::string explosion = std::string("message: ") + zaviltor::ExplosionMessage;
-const std::string overdone = std::string("message: ") + zaviltor::OverdoneMessage;
+const std::string success = std::string("tell: ") + zaviltor::SuccessMessage;
+const std::string explosion = std::string("tell: ") + zaviltor::ExplosionMessage;
+const std::string overdone = std::string("tell: ") + zaviltor::OverdoneMessage;
 
 // A game whose draws yield the acid amounts the test asks for.
 class GameFixture : public testing::Test {
@@ -29,28 +30,28 @@ protected:
     void drawAcid(int amount)
     {
         nextDraw = amount - zaviltor::AcidBase;
-        game.Button1Click(host);
+        game.newAcid(host);
     }
 
     Events mix(const std::string& text)
     {
         host.take();
         host.typed = text;
-        game.Button2Click(host);
+        game.mix(host);
         return host.take();
     }
 };
 
 TEST_F(GameFixture, MixingTheInitialZeroBeforeAnyDrawSucceeds)
 {
-    EXPECT_EQ(mix("0"), (Events{"Label6=1", "Edit1=", success}));
+    EXPECT_EQ(mix("0"), (Events{"attempts 1", "acid cleared", success}));
     EXPECT_EQ(game.state().AttemptCount, 1);
     EXPECT_EQ(game.state().ExplosionCount, 0);
 }
 
 TEST_F(GameFixture, MixingAnyWaterBeforeAnyDrawExplodesAndCountsBoth)
 {
-    EXPECT_EQ(mix("1"), (Events{"Label6=1", "Edit1=", explosion, "Label7=1"}));
+    EXPECT_EQ(mix("1"), (Events{"attempts 1", "acid cleared", explosion, "explosions 1"}));
     EXPECT_EQ(game.state().AttemptCount, 1);
     EXPECT_EQ(game.state().ExplosionCount, 1);
     EXPECT_EQ(game.state().WaterGiven, 1.0);
@@ -59,37 +60,37 @@ TEST_F(GameFixture, MixingAnyWaterBeforeAnyDrawExplodesAndCountsBoth)
 TEST_F(GameFixture, NewAcidShowsTheAmountAndSetsTheWaterItNeeds)
 {
     drawAcid(60);
-    EXPECT_EQ(host.take(), (Events{"Edit1=60"}));
+    EXPECT_EQ(host.take(), (Events{"acid 60"}));
     EXPECT_EQ(game.state().AcidAmount, 60);
     EXPECT_EQ(game.state().WaterRequired, 140.0);
     drawAcid(50);
     EXPECT_EQ(game.state().WaterRequired, 116.66666666666667);
     drawAcid(149);
-    EXPECT_EQ(host.take(), (Events{"Edit1=50", "Edit1=149"}));
+    EXPECT_EQ(host.take(), (Events{"acid 50", "acid 149"}));
 }
 
 TEST_F(GameFixture, FifthExplosionShowsTheClosingMessageAndAsksForTheEnd)
 {
     for (int i = 1; i <= 4; ++i) {
         const std::string n = std::to_string(i);
-        EXPECT_EQ(mix("1"), (Events{"Label6=" + n, "Edit1=", explosion, "Label7=" + n}));
+        EXPECT_EQ(mix("1"), (Events{"attempts " + n, "acid cleared", explosion, "explosions " + n}));
     }
-    EXPECT_EQ(mix("1"), (Events{"Label6=5", "Edit1=", explosion, "Label7=5", overdone, "end"}));
+    EXPECT_EQ(mix("1"), (Events{"attempts 5", "acid cleared", explosion, "explosions 5", overdone, "end"}));
 }
 
 TEST_F(GameFixture, CountsReachTwoDigitsWhenThePlayerGoesOnMixing)
 {
     for (int i = 0; i < 9; ++i)
         mix("0");
-    EXPECT_EQ(mix("0"), (Events{"Label6=10", "Edit1=", success}));
+    EXPECT_EQ(mix("0"), (Events{"attempts 10", "acid cleared", success}));
 }
 
 TEST_F(GameFixture, TwoMixesAfterOneDrawAreJudgedAgainstThatDraw)
 {
     drawAcid(60);
-    EXPECT_EQ(mix("140"), (Events{"Label6=1", "Edit1=", success}));
-    EXPECT_EQ(mix("140"), (Events{"Label6=2", "Edit1=", success}));
-    EXPECT_EQ(mix("1"), (Events{"Label6=3", "Edit1=", explosion, "Label7=1"}));
+    EXPECT_EQ(mix("140"), (Events{"attempts 1", "acid cleared", success}));
+    EXPECT_EQ(mix("140"), (Events{"attempts 2", "acid cleared", success}));
+    EXPECT_EQ(mix("1"), (Events{"attempts 3", "acid cleared", explosion, "explosions 1"}));
 }
 
 TEST_F(GameFixture, NewDrawAfterExplosionsLeavesTheCountsAlone)
@@ -98,7 +99,7 @@ TEST_F(GameFixture, NewDrawAfterExplosionsLeavesTheCountsAlone)
     mix("1");
     const GameState before = game.state();
     drawAcid(70);
-    EXPECT_EQ(host.take(), (Events{"Edit1=70"}));
+    EXPECT_EQ(host.take(), (Events{"acid 70"}));
     EXPECT_EQ(game.state().AttemptCount, before.AttemptCount);
     EXPECT_EQ(game.state().ExplosionCount, before.ExplosionCount);
     EXPECT_EQ(game.state().WaterGiven, before.WaterGiven);
@@ -120,7 +121,7 @@ TEST_P(FailedMixFixture, FailedMixRaisesItsErrorAndChangesNothing)
     host.typed = GetParam().text;
     host.take();
     try {
-        game.Button2Click(host);
+        game.mix(host);
         FAIL() << "the mix went through";
     } catch (const GameError& error) {
         EXPECT_EQ(error.what(), GetParam().message);
@@ -168,13 +169,20 @@ INSTANTIATE_TEST_SUITE_P(Bounds, JudgementFixture, testing::Values(
     Judgement{"NegativeWaterFor60", 60, "-140", ".", false}
 ), [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Decimal, IntegersAreWrittenAsPlainDigits)
+TEST(NewAcid, ClockSeededDrawGivesAmountsFrom50To149AndReachesEveryOne)
 {
-    EXPECT_EQ(zaviltor::toDecimal(0), "0");
-    EXPECT_EQ(zaviltor::toDecimal(12345), "12345");
-    EXPECT_EQ(zaviltor::toDecimal(-7), "-7");
-    EXPECT_EQ(zaviltor::toDecimal(2147483647), "2147483647");
-    EXPECT_EQ(zaviltor::toDecimal(-2147483647 - 1), "-2147483648");
+    zaviltor::Game game; // the clock-seeded draw the program uses
+    FakeHost host;
+    std::array<bool, 150> seen{};
+    for (int i = 0; i < 20000; ++i) {
+        game.newAcid(host);
+        const int acid = game.state().AcidAmount;
+        ASSERT_GE(acid, 50);
+        ASSERT_LE(acid, 149);
+        seen[static_cast<std::size_t>(acid)] = true;
+    }
+    for (int acid = 50; acid <= 149; ++acid)
+        EXPECT_TRUE(seen[static_cast<std::size_t>(acid)]) << acid;
 }
 
 } // namespace

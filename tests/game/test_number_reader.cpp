@@ -4,8 +4,11 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 
+using zaviltor::Extended;
 using zaviltor::GameError;
 using zaviltor::readDouble;
 using zaviltor::readExtended;
@@ -122,23 +125,73 @@ INSTANTIATE_TEST_SUITE_P(Texts, ReaderRefuses, testing::Values(
     Refused{"LargestExtendedDecade", "1e4932", ".", "Floating point overflow"}
 ), rowName<Refused>);
 
-// A value exactly halfway between two extended numbers rounds to the even one;
-// a nonzero digit far beyond the digits that are kept must still round it up.
-TEST(ReaderRounding, DigitsBeyondThoseKeptDecideAHalfwayValue)
+// Extended values as bit patterns: the significand with its top bit set, and
+// the power of two of its lowest bit.
+constexpr std::uint64_t top = std::uint64_t{1} << 63;
+Extended bits(std::uint64_t significand, std::int32_t exponent, bool negative = false)
 {
-    const std::string halfway = "1.0000000000000000000542101086242752217003726400434970855712890625";
-    const long double one = 1.0L;
-    const long double next = std::nextafter(one, 2.0L);
-    EXPECT_EQ(readExtended(halfway, "."), one);
-    EXPECT_EQ(readExtended(halfway + zeros(20000) + "1", "."), next);
-    EXPECT_EQ(readExtended(halfway + zeros(20000), "."), one);
+    return Extended{negative, significand, exponent};
+}
+const Extended one = bits(top, -63);
+
+struct ExtendedRow {
+    const char* name;
+    std::string text;
+    Extended value;
+};
+
+class ReaderExtended : public testing::TestWithParam<ExtendedRow> {};
+
+TEST_P(ReaderExtended, TextRoundsToTheNearestExtendedValueTiesToEven)
+{
+    EXPECT_EQ(readExtended(GetParam().text, "."), GetParam().value);
 }
 
-TEST(ReaderRounding, ValueIsFormedInExtendedPrecision)
+// 1 + 2^-64 lies halfway between 1 and 1 + 2^-63; 1 + 3 x 2^-64 halfway
+// between 1 + 2^-63 and 1 + 2^-62.
+const std::string halfwayAboveOne = "1.0000000000000000000542101086242752217003726400434970855712890625";
+const std::string halfwayAboveOnePlusUlp = "1.0000000000000000001626303258728256651011179201304912567138671875";
+
+INSTANTIATE_TEST_SUITE_P(Values, ReaderExtended, testing::Values(
+    ExtendedRow{"One", "1", one},
+    ExtendedRow{"MinusOne", "-1", bits(top, -63, true)},
+    ExtendedRow{"ZeroHasNoSignificand", "0", bits(0, 0)},
+    ExtendedRow{"MinusZeroKeepsItsSign", "-0", bits(0, 0, true)},
+    ExtendedRow{"OnePlusTwoToMinus60IsExact", "1.00000000000000000086736173798840354720596224069595336914062500", bits(top | 8, -63)},
+    ExtendedRow{"HalfwayTieGoesDownToEven", halfwayAboveOne, one},
+    ExtendedRow{"HalfwayTieGoesUpToEven", halfwayAboveOnePlusUlp, bits(top | 2, -63)},
+    ExtendedRow{"DigitFarBeyondThoseKeptRoundsAHalfwayValueUp", halfwayAboveOne + zeros(20000) + "1", bits(top | 1, -63)},
+    ExtendedRow{"ZerosFarBeyondThoseKeptLeaveAHalfwayValue", halfwayAboveOne + zeros(20000), one},
+    ExtendedRow{"LargestValue", "1.18973149535723176502e4932", bits(~std::uint64_t{0}, 16383 - 63)},
+    ExtendedRow{"SmallestNormal", "3.36210314311209350626e-4932", bits(top, -16382 - 63)},
+    ExtendedRow{"SmallestSubnormal", "3.64519953188247460253e-4951", bits(top, -16445 - 63)},
+    ExtendedRow{"JustAboveHalfTheSmallestSubnormalRoundsUp", "1.9e-4951", bits(top, -16445 - 63)},
+    ExtendedRow{"JustBelowHalfTheSmallestSubnormalIsZero", "1.8e-4951", bits(0, 0)},
+    ExtendedRow{"SubnormalKeepsFewerBits", "1e-4940", bits(0xCC64F1CC40000000u, -16474)}
+), rowName<ExtendedRow>);
+
+TEST(ReaderRounding, ToDoubleRoundsTheExtendedValueOnceMore)
 {
-    // 1 + 2^-60 is exact in the extended type but not in a double.
-    const long double value = readExtended("1.00000000000000000086736173798840354720596224069595336914062500", ".");
-    EXPECT_EQ(value, 1.0L + std::ldexp(1.0L, -60));
+    // 1 + 2^-53 x (1 + 2^-10) is above the halfway point of two doubles.
+    EXPECT_EQ(zaviltor::toDouble(bits(top | (std::uint64_t{1} << 10) | 1, -63)), 1.0 + 0x1p-52);
+    EXPECT_EQ(zaviltor::toDouble(bits(top | (std::uint64_t{1} << 10), -63)), 1.0);
+    EXPECT_EQ(zaviltor::toDouble(bits(top | (std::uint64_t{3} << 10), -63)), 1.0 + 0x1p-51);
+    // Subnormal doubles keep fewer bits; the smallest is 2^-1074.
+    EXPECT_EQ(zaviltor::toDouble(bits(top, -1074 - 63)), 0x1p-1074);
+    EXPECT_EQ(zaviltor::toDouble(bits(top, -1075 - 63)), 0.0);
+    EXPECT_EQ(zaviltor::toDouble(bits(top | 1, -1075 - 63)), 0x1p-1074);
+    EXPECT_EQ(zaviltor::toDouble(bits(top | (top >> 1), -1075 - 63)), 0x1p-1074);
+    EXPECT_EQ(zaviltor::toDouble(bits(top, -1076 - 63, true)), -0.0);
+    EXPECT_TRUE(std::signbit(zaviltor::toDouble(bits(top, -1076 - 63, true))));
+    EXPECT_EQ(zaviltor::toDouble(bits(~std::uint64_t{0}, 1023 - 63)), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(zaviltor::toDouble(bits(~std::uint64_t{0} << 11, 1023 - 63)), DBL_MAX);
+}
+
+TEST(ReaderRounding, RoundingTwiceIsNotRoundingOnceToADouble)
+{
+    // Rounded to 64 bits this lands on the halfway point of two doubles and
+    // then goes to the even one; rounded once to a double it would go up.
+    EXPECT_EQ(readDouble("100.002834", "."), 0x1.9002e6ea85448p+6);
 }
 
 } // namespace

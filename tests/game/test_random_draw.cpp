@@ -1,5 +1,3 @@
-#include "FakeHost.h"
-#include "Game.h"
 #include "RandomDraw.h"
 
 #include <gtest/gtest.h>
@@ -43,22 +41,6 @@ TEST(RandomDraw, DefaultClockChangesBetweenReads)
     for (int i = 0; i < 1000000 && b == a; ++i)
         b = zaviltor::highResolutionTicks();
     EXPECT_NE(a, b);
-}
-
-TEST(RandomDraw, NewAcidIsFrom50To149AndReachesEveryAmount)
-{
-    zaviltor::Game game; // the clock-seeded draw the program uses
-    FakeHost host;
-    std::array<bool, 150> seen{};
-    for (int i = 0; i < 20000; ++i) {
-        game.Button1Click(host);
-        const int acid = game.state().AcidAmount;
-        ASSERT_GE(acid, 50);
-        ASSERT_LE(acid, 149);
-        seen[static_cast<std::size_t>(acid)] = true;
-    }
-    for (int acid = 50; acid <= 149; ++acid)
-        EXPECT_TRUE(seen[static_cast<std::size_t>(acid)]) << acid;
 }
 
 } // namespace
