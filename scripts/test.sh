@@ -2,7 +2,8 @@
 # Sets everything up, builds the game and runs every test: the rules, the
 # window, the game played in real X and Wayland servers and the installed
 # desktop files, both in the ordinary build and with AddressSanitizer and
-# UndefinedBehaviorSanitizer; a minute of fuzzing of the number reader; and
+# UndefinedBehaviorSanitizer; the rules on arm64, armhf and i386, compared
+# byte for byte with amd64; a minute of fuzzing of the number reader; and
 # the Debian package, which is built, checked with lintian, installed with
 # apt-get and started.
 set -euo pipefail
@@ -17,6 +18,9 @@ echo "== sanitizers"
 cmake --preset sanitize -DZAVILTOR_REQUIRE_TESTS=ON >/dev/null
 cmake --build --preset sanitize
 ctest --preset sanitize --parallel "$(nproc)"
+
+echo "== other architectures"
+scripts/test-architectures.sh
 
 echo "== fuzzing"
 scripts/fuzz.sh "${FUZZ_SECONDS:-60}"

@@ -1,6 +1,7 @@
 // The judgement is made in doubles; these tests show, against MPFR, that it
 // gives what forming the difference and the twentieth in the extended type
 // (a 64-bit significand) gives, for every double near every bound.
+#include "FakeHost.h"
 #include "Game.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,14 @@ bool exactJudgement(double given, double required)
     return mpfr_lessequal_p(*scaled, *r) != 0;
 }
 
-double waterRequired(int acid) { return static_cast<double>(7 * acid) / 3.0; }
+// The water that the game sets for an acid amount, as it stores it.
+double waterRequired(int acid)
+{
+    zaviltor::Game game([acid] { return acid - zaviltor::AcidBase; });
+    FakeHost host;
+    game.newAcid(host);
+    return game.state().WaterRequired;
+}
 
 TEST(Judgement, WaterRequiredIsTheNearestDoubleToSevenThirdsOfEveryAcidAmount)
 {

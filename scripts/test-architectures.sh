@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Builds the rules and their tests for Debian's arm64, armhf and i386 as well
+# as for this machine's amd64, runs them (under qemu-user on ARM), and
+# compares byte for byte how each architecture reads and judges one list of
+# texts. Also checks that the fuzzing oracle compiles with clang and libc++.
+# Sets up what it needs: the architectures in dpkg, the cross compilers,
+# qemu-user and each architecture's MPFR. Uses sudo when not root.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+architectures=(arm64 armhf i386)
+# How each runs here: ARM under qemu-user, i386 on the amd64 kernel itself.
+declare -A emulators=([arm64]=qemu-aarch64 [armhf]=qemu-arm [i386]=)
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+for arch in "${architectures[@]}"; do
+    if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+        "${sudo[@]}" dpkg --add-architecture "$arch"
+    fi
+done
+packages=(g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user lib32stdc++-12-dev libc6-dev-i386
+          googletest libc++-14-dev libc++abi-14-dev clang)
+for arch in "${architectures[@]}"; do
+    packages+=("libmpfr-dev:$arch" "libgmp-dev:$arch")
+done
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "architectures: installing ${missing[*]}"
+    "${sudo[@]}" apt-get update -qq
+    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# The native build is the one the other three are compared with.
+scripts/setup.sh test
+BUILD_TARGET=reader_vectors scripts/build.sh -DZAVILTOR_REQUIRE_TESTS=ON
+out=build-arch/vectors
+mkdir -p "$out"
+build/tests/game/reader_vectors > "$out/amd64.txt"
+
+for arch in "${architectures[@]}"; do
+    echo "== $arch"
+    dir=build-arch/$arch
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$arch.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DZAVILTOR_GUI=OFF -DZAVILTOR_BENCHMARKS=OFF -DZAVILTOR_REQUIRE_TESTS=ON \
+        -DZAVILTOR_GTEST_SOURCE=/usr/src/googletest > "$out/configure-$arch.log" 2>&1 \
+        || { cat "$out/configure-$arch.log"; exit 1; }
+    cmake --build "$dir" --parallel
+    ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)"
+    ${emulators[$arch]} "$dir/tests/game/reader_vectors" > "$out/$arch.txt"
+done
+
+echo "== the same reading and judgement everywhere"
+for arch in "${architectures[@]}"; do
+    cmp "$out/amd64.txt" "$out/$arch.txt"
+done
+echo "amd64, ${architectures[*]}: $(tail -n 1 "$out/amd64.txt"), identical outputs ($(sha256sum < "$out/amd64.txt" | cut -c1-16))"
+
+echo "== the fuzzing oracle with clang and libc++"
+clang++ -std=c++20 -stdlib=libc++ -fsyntax-only -Wall -Wextra -Igame fuzz/ReaderOracle.cpp
+echo "compiles"
