@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package, checks it with lintian, installs it with apt-get
-# and starts the installed game in Xvfb, which must show its window and end
-# cleanly when the window is closed.
+# and starts the installed game from its menu entry in Xvfb, which must show
+# its window and end cleanly when the window is closed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 deb=$(scripts/package.sh | tail -n 1)
@@ -13,6 +13,7 @@ if [ "$(id -u)" -ne 0 ]; then
     sudo=(sudo)
 fi
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --reinstall "./$deb" >/dev/null
-# Started from its menu entry, as a desktop starts it, without /usr/games on PATH.
-/usr/bin/python3 tests/e2e/play_game.py close entry "$(dirname "$deb")/screenshots" \
-    "/usr/share/applications/$(app_id).desktop"
+# Started from the menu entry that the package installed, as a desktop starts
+# it, without /usr/games on PATH.
+entry=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | sed -n 's|^\./usr/share/applications/\(.*\.desktop\)$|/usr/share/applications/\1|p')
+/usr/bin/python3 tests/e2e/play_game.py close entry "$(dirname "$deb")/screenshots" "$entry"

@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
 # Builds the Debian package in build-deb/ with Debian's hardening flags:
 # a release build installed under /usr, the game in /usr/games as Debian
-# places games, packed by cpack -G DEB.
+# places games, packed by cpack -G DEB. Reproducible: the timestamps come
+# from SOURCE_DATE_EPOCH (the last commit's by default), and the compiler
+# writes no build path into the binary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh test
 build_dir=${DEB_BUILD_DIR:-build-deb}
+# Every timestamp in the package is the last commit's, so that builds of one
+# commit give the same bytes wherever and whenever they are made.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+fi
+export SOURCE_DATE_EPOCH
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
 export CXXFLAGS="$CXXFLAGS $CPPFLAGS"
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games \

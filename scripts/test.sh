@@ -5,7 +5,7 @@
 # UndefinedBehaviorSanitizer; the rules on arm64, armhf and i386, compared
 # byte for byte with amd64; a minute of fuzzing of the number reader; and
 # the Debian package, which is built, checked with lintian, installed with
-# apt-get and started.
+# apt-get and started from its menu entry, and built twice to the same bytes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
@@ -27,3 +27,4 @@ scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
 
 echo "== Debian package"
 scripts/check-package.sh
+scripts/check-reproducible.sh
