@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <cstdio>
@@ -25,8 +26,8 @@ namespace zaviltor {
 namespace {
 
 // A free stand-in for the window's Tahoma, kept outside fontconfig's path by
-// its package, so it is added to the application's own fonts. The window
-// uses no bold Tahoma.
+// its package, so it is added to the application's own fonts; the regular
+// face is the only one the window uses.
 const char* const tahomaFile = "/usr/share/wine/fonts/tahoma.ttf";
 
 // Messages Qt writes while it connects to the display, kept back until the
@@ -36,9 +37,10 @@ QStringList* startupMessages = nullptr;
 void startupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtFatalMsg) {
-        // Without a display the platform plugin cannot start and Qt would abort:
-        // say so in one line and leave with an ordinary failure instead.
-        std::fputs("zaviltor: cannot open the display; is DISPLAY or WAYLAND_DISPLAY set?\n", stderr);
+        // Without a display or a platform plugin Qt would abort: say why in
+        // one line and leave with an ordinary failure instead.
+        const QString line = startupFailure(startupMessages ? *startupMessages : QStringList(), message);
+        std::fprintf(stderr, "%s\n", qPrintable(line));
         std::fflush(stderr);
         _exit(1);
     }
@@ -47,6 +49,21 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext& context, co
 }
 
 } // namespace
+
+QString startupFailure(const QStringList& messages, const QString& fatal)
+{
+    const QString all = messages.join(QLatin1Char('\n'));
+    if (all.contains(QLatin1String("could not connect to display"), Qt::CaseInsensitive)
+        || all.contains(QLatin1String("Failed to create wl_display")))
+        return QStringLiteral("zaviltor: cannot open the display; is DISPLAY or WAYLAND_DISPLAY set?");
+    static const QRegularExpression missing(QStringLiteral("Could not find the Qt platform plugin \"([^\"]*)\""));
+    if (const QRegularExpressionMatch match = missing.match(all); match.hasMatch())
+        return QStringLiteral("zaviltor: cannot start: Qt's platform plugin \"%1\" is not installed").arg(match.captured(1));
+    static const QRegularExpression unloadable(QStringLiteral("Could not load the Qt platform plugin \"([^\"]*)\""));
+    if (const QRegularExpressionMatch match = unloadable.match(all); match.hasMatch())
+        return QStringLiteral("zaviltor: cannot start: Qt's platform plugin \"%1\" could not be loaded").arg(match.captured(1));
+    return QStringLiteral("zaviltor: cannot start: ") + fatal.section(QLatin1Char('\n'), 0, 0);
+}
 
 QString applicationTitle(const QString& executablePath)
 {

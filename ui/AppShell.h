@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -12,9 +13,13 @@ namespace zaviltor {
 // character after the first lower-cased ("/opt/GAME.EXE" gives "Game").
 QString applicationTitle(const QString& executablePath);
 
+// Returns the one line that tells why the game could not start, from the
+// messages Qt wrote while it set up its platform plugin and the fatal one.
+QString startupFailure(const QStringList& messages, const QString& fatal);
+
 // Creates the application with its title and icon and the fonts the window
-// needs. Where no display can be reached it says so in one line on standard
-// error and ends the process with exit code 1.
+// needs. Where it cannot start (no display, no platform plugin) it says why
+// in one line on standard error and ends the process with exit code 1.
 std::unique_ptr<QApplication> createApplication(int& argc, char** argv);
 
 // Gives the running application its title, the 32-pixel icon MAINICON and

@@ -5,6 +5,8 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -70,6 +72,26 @@ QString wrapped(const QString& text, const QFont& font, int width, int maxLines,
     return lines.join(QLatin1Char('\n'));
 }
 
+// The error icon, drawn rather than scaled from a bitmap so that it is sharp
+// at any scale: a white cross on a red disc.
+QPixmap errorIcon(int size, qreal devicePixelRatio)
+{
+    QPixmap pixmap(QSize(size, size) * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF disc(0.5, 0.5, size - 1.0, size - 1.0);
+    painter.setPen(QPen(QColor(128, 0, 0), size / 32.0));
+    painter.setBrush(QColor(220, 20, 20));
+    painter.drawEllipse(disc);
+    painter.setPen(QPen(Qt::white, size / 8.0, Qt::SolidLine, Qt::RoundCap));
+    const qreal inset = size * 0.3;
+    painter.drawLine(QPointF(inset, inset), QPointF(size - inset, size - inset));
+    painter.drawLine(QPointF(size - inset, inset), QPointF(inset, size - inset));
+    return pixmap;
+}
+
 void showBox(const QString& text, BoxIcon icon, const char* objectName)
 {
     // No parent: the box is centred on the screen rather than on the window,
@@ -83,10 +105,8 @@ void showBox(const QString& text, BoxIcon icon, const char* objectName)
     if (icon == BoxIcon::Error) {
         auto* picture = new QLabel(&box);
         picture->setObjectName(QStringLiteral("icon"));
-        const QStyle* style = box.style();
-        const int size = style->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
-        picture->setPixmap(style->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, &box)
-                               .pixmap(QSize(size, size), box.devicePixelRatio()));
+        const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+        picture->setPixmap(errorIcon(size, box.devicePixelRatio()));
         picture->setAlignment(Qt::AlignTop);
         row->addWidget(picture);
     }
@@ -120,6 +140,13 @@ void showBox(const QString& text, BoxIcon icon, const char* objectName)
     column->addLayout(row);
     column->addWidget(buttons);
     column->setSizeConstraint(QLayout::SetFixedSize);
+    // Never narrower than its caption with room for a window manager's
+    // buttons beside it, and the OK button with ordinary margins.
+    const QFontMetrics metrics(box.font());
+    const int margins = column->contentsMargins().left() + column->contentsMargins().right();
+    const int narrowest = qMax(metrics.horizontalAdvance(box.windowTitle()) + 10 * metrics.height(),
+                               ok->sizeHint().width() + 2 * margins);
+    column->addSpacerItem(new QSpacerItem(narrowest - margins, 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
 
     ok->setFocus();
     // Esc rejects the dialog, which closes it as OK does.

@@ -9,8 +9,10 @@
 #include <QLocale>
 #include <QTextBlockFormat>
 #include <QTextCursor>
+#include <QValidator>
 #include <QWindow>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -51,6 +53,33 @@ void fitToText(QLabel* label)
 {
     label->resize(label->sizeHint().width(), label->height());
 }
+
+// Keeps a single-line field free of line breaks, which it could not show:
+// as careful browsers do with a paste, line breaks at the end of the text are
+// dropped (a number copied with its line break still reads as that number),
+// and any others become blanks, which the field shows.
+class SingleLineText : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int& pos) const override
+    {
+        const auto isBreak = [](QChar c) {
+            return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0x2028) || c == QChar(0x2029);
+        };
+        if (std::none_of(input.cbegin(), input.cend(), isBreak))
+            return Acceptable;
+        qsizetype end = input.size();
+        while (end > 0 && isBreak(input.at(end - 1)))
+            --end;
+        input.truncate(end);
+        for (QChar& c : input)
+            if (isBreak(c))
+                c = QLatin1Char(' ');
+        pos = qMin<int>(pos, static_cast<int>(input.size()));
+        return Acceptable;
+    }
+};
 
 // Runs one game action, reporting any error it raises in the error box so that
 // no exception reaches Qt's own frames.
@@ -106,6 +135,8 @@ TForm2::TForm2(zaviltor::Game::Draw draw, QWidget* parent)
     }
     setCount(ui->Label6, ui->Label4, 0);
     setCount(ui->Label7, ui->Label5, 0);
+
+    ui->Edit2->setValidator(new SingleLineText(ui->Edit2));
 
     connect(ui->Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
     connect(ui->Button2, &QPushButton::clicked, this, &TForm2::Button2Click);

@@ -40,7 +40,7 @@ def main(executable, out):
         game = subprocess.Popen([executable], env=x.env(LC_NUMERIC="cs_CZ.UTF-8"))
         app = wait_for("the game on the accessibility bus", lambda: application("zaviltor"))
         frame = wait_for("the main window", lambda: find(app, "frame", "Zaviltor"))
-        window = x.xdotool("search", "--sync", "--onlyvisible", "--name", "^Zaviltor$").split()[0]
+        window = x.game_window()
         geometry = x.xdotool("getwindowgeometry", window)
         assert "Position: 0,0" in geometry and "Geometry: 345x412" in geometry, geometry
 
@@ -177,7 +177,7 @@ def close_window(executable, out, desktop_entry):
         else:
             game = subprocess.Popen([executable], env=x.env())
         app = wait_for("the game on the accessibility bus", lambda: application("zaviltor"))
-        window = x.xdotool("search", "--sync", "--onlyvisible", "--name", "^Zaviltor$").split()[0]
+        window = x.game_window()
         wait_for("the framed window at 0,0 measuring 345 x 412", lambda: outer_geometry(x, window) == (0, 0, 345, 412))
         wm_class = subprocess.run(["xprop", "-notype", "-id", window, "WM_CLASS"], env=x.env(),
                                   capture_output=True, text=True).stdout.split("=")[1].strip()
@@ -191,7 +191,8 @@ def close_window(executable, out, desktop_entry):
         x.xdotool("key", "Return")
         wait_for("the box to close", lambda: find(app, "label", SUCCESS) is None)
         assert shown_counts(find(app, "frame", "Zaviltor")) == ("1", "0")
-        x.xdotool("windowactivate", "--sync", window, "key", "alt+F4")
+        x.activate(window)
+        x.xdotool("key", "alt+F4")
         ended_cleanly(game)
         print("framed at 0,0 as 345 x 412; closed with Alt+F4: exit code 0")
     finally:
@@ -215,7 +216,7 @@ def scaled(executable, out):
             try:
                 app = wait_for("the game on the accessibility bus",
                                lambda: (a := application("zaviltor")) and a.get_process_id() == game.pid and a)
-                window = x.xdotool("search", "--sync", "--onlyvisible", "--name", "^Zaviltor$").split()[0]
+                window = x.game_window()
                 f = float(factor)
                 expected = (0, 0, 345 * f, 412 * f)
 
@@ -237,7 +238,8 @@ def scaled(executable, out):
                 x.screenshot(out / f"zaviltor-box-scale-{factor}.png", crop=f"{bw}x{bh}+{bx}+{by}")
                 x.xdotool("key", "Return")
                 wait_for("the box to close", lambda: find(app, "dialog", "zaviltor") is None)
-                x.xdotool("windowactivate", "--sync", window, "key", "alt+F4")
+                x.activate(window)
+                x.xdotool("key", "alt+F4")
                 ended_cleanly(game)
                 print(f"scale {factor}: window {geometry[2]} x {geometry[3]}")
             finally:
@@ -299,17 +301,21 @@ def wayland(executable):
 
 
 def no_display(executable):
-    """Without a reachable display the game says so in one line and fails cleanly."""
-    for case, value in (("unset", None), ("unreachable", ":4242")):
+    """Where the game cannot start, it says why in one line and fails cleanly:
+    no display set, one that cannot be reached, or a platform plugin that is
+    not installed."""
+    cases = (("display unset", {}, "display"),
+             ("display unreachable", {"DISPLAY": ":4242"}, "display"),
+             ("plugin missing", {"QT_QPA_PLATFORM": "nonexistent"}, 'platform plugin "nonexistent" is not installed'))
+    for case, variables, said in cases:
         env = game_env()
         env.pop("QT_QPA_PLATFORM")
-        if value:
-            env["DISPLAY"] = value
+        env.update(variables)
         result = subprocess.run([executable], env=env, capture_output=True, text=True, timeout=30)
         lines = result.stderr.splitlines()
         assert result.returncode == 1, f"{case}: exit code {result.returncode}"
-        assert len(lines) == 1 and "display" in lines[0], f"{case}: {result.stderr!r}"
-        print(f"display {case}: exit code 1, said {lines[0]!r}")
+        assert len(lines) == 1 and said in lines[0], f"{case}: {result.stderr!r}"
+        print(f"{case}: exit code 1, said {lines[0]!r}")
 
 
 if __name__ == "__main__":

@@ -76,8 +76,20 @@ class XServer:
         return game_env(DISPLAY=self.display, **extra)
 
     def xdotool(self, *args):
-        return subprocess.run(["xdotool", *map(str, args)], env=self.env(), check=True,
+        return subprocess.run(["xdotool", *map(str, args)], env=self.env(), check=True, timeout=TIMEOUT,
                               capture_output=True, text=True).stdout
+
+    def game_window(self):
+        """The id of the game's window once it is on screen."""
+        return wait_for("the game's window on screen",
+                        lambda: self.xdotool("search", "--onlyvisible", "--name", "^Zaviltor$").split()[0])
+
+    def activate(self, window):
+        """Asks the window manager to activate the window until it has."""
+        def active():
+            self.xdotool("windowactivate", window)
+            return self.xdotool("getactivewindow").strip() == window
+        wait_for("the window to be active", active)
 
     def screenshot(self, path, window="root", crop=None):
         args = ["import", "-window", str(window)]

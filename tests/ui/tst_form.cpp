@@ -10,7 +10,6 @@
 #include <QTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QSet>
 #include <QTextBlock>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -398,6 +397,73 @@ private Q_SLOTS:
         QCOMPARE(counts(), QStringLiteral("0/0"));
     }
 
+    void keysOnAControlPressOnlyAFocusedButton_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("acid"); // Edit1 afterwards
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("Return on new acid draws") << "Button1" << int(Qt::Key_Return) << "60" << 0;
+        QTest::newRow("Enter on new acid draws") << "Button1" << int(Qt::Key_Enter) << "60" << 0;
+        QTest::newRow("Return on mix mixes") << "Button2" << int(Qt::Key_Return) << "" << 1;
+        QTest::newRow("Space on mix mixes") << "Button2" << int(Qt::Key_Space) << "" << 1;
+        QTest::newRow("Esc on mix presses nothing") << "Button2" << int(Qt::Key_Escape) << "" << 0;
+        QTest::newRow("Return in the rules presses nothing") << "Memo1" << int(Qt::Key_Return) << "" << 0;
+        QTest::newRow("Return in the acid field presses nothing") << "Edit1" << int(Qt::Key_Return) << "" << 0;
+    }
+
+    void keysOnAControlPressOnlyAFocusedButton()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, key);
+        QFETCH(QString, acid);
+        QFETCH(int, boxes);
+        BoxAnswerer answerer;
+        auto* widget = form->findChild<QWidget*>(control);
+        QVERIFY(widget);
+        widget->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(widget->hasFocus());
+        QTest::keyClick(widget, static_cast<Qt::Key>(key));
+        QTRY_COMPARE(int(answerer.seen.size()), boxes);
+        QTest::qWait(20);
+        QCOMPARE(int(answerer.seen.size()), boxes);
+        QCOMPARE(text("Edit1"), acid);
+        QCOMPARE(counts(), boxes ? QStringLiteral("1/0") : QStringLiteral("0/0"));
+    }
+
+    void pastedLineBreaksNeverHideInTheWaterField_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("a number with its line break") << "140\n" << "140" << "messageBox";
+        QTest::newRow("a Windows line break") << "133\r\n" << "133" << "messageBox";
+        QTest::newRow("several at the end") << "147\n\n\r\n" << "147" << "messageBox";
+        QTest::newRow("one before") << "\n140" << " 140" << "messageBox";
+        QTest::newRow("one inside becomes a blank") << "1\n40" << "1 40" << "errorBox";
+        QTest::newRow("a line separator") << QString(QStringLiteral("14") + QChar(0x2028) + QStringLiteral("0")) << "14 0" << "errorBox";
+    }
+
+    void pastedLineBreaksNeverHideInTheWaterField()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(QString, field);
+        QFETCH(QString, box);
+        QTest::mouseClick(control<QPushButton>("Button1"), Qt::LeftButton); // acid 60 needs 140
+        auto* edit2 = control<QLineEdit>("Edit2");
+        edit2->setFocus();
+        edit2->selectAll();
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keySequence(edit2, QKeySequence::Paste);
+        QCOMPARE(edit2->text(), field);
+        BoxAnswerer answerer;
+        QTest::mouseClick(control<QPushButton>("Button2"), Qt::LeftButton);
+        QTRY_COMPARE(int(answerer.seen.size()), 1);
+        QCOMPARE(answerer.seen[0].objectName, box);
+        if (box == QLatin1String("errorBox"))
+            QCOMPARE(answerer.seen[0].text, QLatin1Char('\'') + field + QStringLiteral("' is not a valid floating point value."));
+    }
+
     void acidFieldCannotBeTypedIntoButCanBeCopied()
     {
         QTest::mouseClick(control<QPushButton>("Button1"), Qt::LeftButton);
@@ -463,62 +529,6 @@ private Q_SLOTS:
         QCOMPARE(iface->text(QAccessible::Name), accessibleName);
     }
 
-    void fullStopIsAddedAfterCharactersThatSortAfterIt_data()
-    {
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "overflow" << "overflow.";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("full stop") << "done." << "done.";
-        QTest::newRow("exclamation mark") << "wow!" << "wow!";
-        QTest::newRow("blank") << "end " << "end ";
-        QTest::newRow("hyphen") << "a-" << "a-";
-        QTest::newRow("slash") << "a/" << "a/.";
-        QTest::newRow("digit") << "'1e5000'9" << "'1e5000'9.";
-        QTest::newRow("apostrophe") << "'x'" << "'x'";
-        QTest::newRow("Czech letter") << QString::fromUtf8("ž") << QString::fromUtf8("ž.");
-    }
-
-    void fullStopIsAddedAfterCharactersThatSortAfterIt()
-    {
-        QFETCH(QString, message);
-        QFETCH(QString, shown);
-        QCOMPARE(zaviltor::withFullStop(message), shown);
-    }
-
-    void applicationIsKnownToTheDesktopByItsIdWithIconsForEveryDensity()
-    {
-        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral(ZAVILTOR_APP_ID));
-        const QList<QSize> sizes = QApplication::windowIcon().availableSizes();
-        for (int size : {16, 32, 48, 64})
-            QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
-        const QImage mainIcon = QApplication::windowIcon().pixmap(QSize(32, 32), 1.0).toImage();
-        QCOMPARE(mainIcon.size(), QSize(32, 32));
-        QSet<QRgb> colours;
-        for (int y = 0; y < mainIcon.height(); ++y)
-            for (int x = 0; x < mainIcon.width(); ++x)
-                colours.insert(mainIcon.pixel(x, y));
-        QVERIFY2(colours.size() <= 16, qPrintable(QString::number(colours.size())));
-    }
-
-    void applicationTitleComesFromTheExecutableName_data()
-    {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("title");
-        QTest::newRow("installed") << "/usr/games/zaviltor" << "zaviltor";
-        QTest::newRow("upper case with extension") << "GAME.EXE" << "Game";
-        QTest::newRow("first letter keeps its case") << "/opt/zAVILTOR" << "zaviltor";
-        QTest::newRow("from the first full stop on") << "/x.y/My.Game.exe" << "My";
-        QTest::newRow("Czech letters") << QString::fromUtf8("/tmp/ŘEČ.bin") << QString::fromUtf8("Řeč");
-        QTest::newRow("only an extension") << "/tmp/.hidden" << "";
-    }
-
-    void applicationTitleComesFromTheExecutableName()
-    {
-        QFETCH(QString, path);
-        QFETCH(QString, title);
-        QCOMPARE(zaviltor::applicationTitle(path), title);
-    }
 };
 
 QTEST_MAIN(FormTest)

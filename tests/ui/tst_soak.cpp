@@ -11,10 +11,12 @@
 
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
 #include <random>
 
 namespace {

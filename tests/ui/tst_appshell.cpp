@@ -1,0 +1,87 @@
+#include "AppShell.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QSet>
+#include <QTest>
+
+// The application around the window: its title, its name and icons for the
+// desktop, and what it says when it cannot start.
+class AppShellTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        zaviltor::setUpApplication();
+        zaviltor::addIconSizes();
+    }
+
+    void applicationIsKnownToTheDesktopByItsIdWithIconsForEveryDensity()
+    {
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral(ZAVILTOR_APP_ID));
+        const QList<QSize> sizes = QApplication::windowIcon().availableSizes();
+        for (int size : {16, 32, 48, 64})
+            QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
+        const QImage mainIcon = QApplication::windowIcon().pixmap(QSize(32, 32), 1.0).toImage();
+        QCOMPARE(mainIcon.size(), QSize(32, 32));
+        QSet<QRgb> colours;
+        for (int y = 0; y < mainIcon.height(); ++y)
+            for (int x = 0; x < mainIcon.width(); ++x)
+                colours.insert(mainIcon.pixel(x, y));
+        QVERIFY2(colours.size() <= 16, qPrintable(QString::number(colours.size())));
+    }
+
+    void applicationTitleComesFromTheExecutableName_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("installed") << "/usr/games/zaviltor" << "zaviltor";
+        QTest::newRow("upper case with extension") << "GAME.EXE" << "Game";
+        QTest::newRow("first letter keeps its case") << "/opt/zAVILTOR" << "zaviltor";
+        QTest::newRow("from the first full stop on") << "/x.y/My.Game.exe" << "My";
+        QTest::newRow("Czech letters") << QString::fromUtf8("/tmp/ŘEČ.bin") << QString::fromUtf8("Řeč");
+        QTest::newRow("only an extension") << "/tmp/.hidden" << "";
+    }
+
+    void applicationTitleComesFromTheExecutableName()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, title);
+        QCOMPARE(zaviltor::applicationTitle(path), title);
+    }
+    void startupFailureNamesItsCause_data()
+    {
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("fatal");
+        QTest::addColumn<QString>("said");
+        const QString noPlugin = QStringLiteral("This application failed to start because no Qt platform plugin could be initialized.");
+        QTest::newRow("X display unreachable")
+            << QStringList{QStringLiteral("qt.qpa.xcb: could not connect to display :4242"),
+                           QStringLiteral("qt.qpa.plugin: Could not load the Qt platform plugin \"xcb\" in \"\" even though it was found.")}
+            << noPlugin << QStringLiteral("zaviltor: cannot open the display; is DISPLAY or WAYLAND_DISPLAY set?");
+        QTest::newRow("Wayland display unreachable")
+            << QStringList{QStringLiteral("Failed to create wl_display (No such file or directory)")}
+            << noPlugin << QStringLiteral("zaviltor: cannot open the display; is DISPLAY or WAYLAND_DISPLAY set?");
+        QTest::newRow("plugin not installed")
+            << QStringList{QStringLiteral("qt.qpa.plugin: Could not find the Qt platform plugin \"wayland\" in \"\"")}
+            << noPlugin << QStringLiteral("zaviltor: cannot start: Qt's platform plugin \"wayland\" is not installed");
+        QTest::newRow("plugin found but not loaded")
+            << QStringList{QStringLiteral("qt.qpa.plugin: Could not load the Qt platform plugin \"xcb\" in \"\" even though it was found.")}
+            << noPlugin << QStringLiteral("zaviltor: cannot start: Qt's platform plugin \"xcb\" could not be loaded");
+        QTest::newRow("anything else, first line only")
+            << QStringList{} << QStringLiteral("Something broke\nin detail")
+            << QStringLiteral("zaviltor: cannot start: Something broke");
+    }
+
+    void startupFailureNamesItsCause()
+    {
+        QFETCH(QStringList, messages);
+        QFETCH(QString, fatal);
+        QFETCH(QString, said);
+        QCOMPARE(zaviltor::startupFailure(messages, fatal), said);
+    }
+};
+
+QTEST_MAIN(AppShellTest)
+#include "tst_appshell.moc"
