@@ -17,4 +17,4 @@ echo "== start-up and memory"
 echo
 echo "== click to box"
 QT_QPA_PLATFORM=offscreen build-release/bench/bench_click 300 2>/dev/null
-bench/with-xvfb.sh build-release/bench/bench_click 300
+/usr/bin/python3 tests/e2e/xsession.py build-release/bench/bench_click 300

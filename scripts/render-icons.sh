@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Renders the application icon's fixed sizes from its sources, for committing:
-# the 32-pixel one is the 16-colour MAINICON drawn pixel by pixel
-# (ui/icons/draw_icon.py), the others come from data/icons/zaviltor.svg.
-# Needs rsvg-convert (librsvg2-bin) and ImageMagick; the build needs neither.
+# Renders the application icon's fixed sizes, for committing, from its one
+# design (ui/icons/draw_icon.py): the drawing, MAINICON (its 32-pixel,
+# 16-colour rendering) and the 16-pixel icon drawn pixel by pixel, then the
+# PNGs of the icon theme. Needs rsvg-convert (librsvg2-bin) and ImageMagick;
+# the build needs neither.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-(cd ui/icons && python3 draw_icon.py)
-for size in 16 48 64 128 256; do
-    rsvg-convert -w "$size" -h "$size" data/icons/zaviltor.svg -o "data/icons/zaviltor-$size.png"
+/usr/bin/python3 ui/icons/draw_icon.py
+for size in 48 64 128 256; do
+    rsvg-convert -w "$size" -h "$size" ui/icons/zaviltor.svg -o "data/icons/zaviltor-$size.png"
 done
 convert ui/icons/MAINICON.xpm -strip PNG8:data/icons/zaviltor-32.png
+convert ui/icons/zaviltor-16.xpm -strip PNG8:data/icons/zaviltor-16.png

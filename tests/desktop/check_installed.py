@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Checks what `cmake --install` placed for the desktop: usage
-check_installed.py MODE PREFIX APP_ID, where MODE is one of
+check_installed.py MODE PREFIX APP_ID WM_CLASS, where MODE is one of
   desktop-entry  the entry passes desktop-file-validate and says what a menu needs
   appstream      the metainfo passes appstreamcli validate --no-net
   app-id         one application id names the entry, its icon, every icon file,
@@ -51,7 +51,7 @@ def check_desktop_entry(prefix, app_id):
     categories = e["Categories"].rstrip(";").split(";")
     assert categories[0] == "Game" and len(categories) >= 2, categories
     assert e.get("Comment[cs]"), "no Czech comment"
-    assert e["StartupWMClass"] == "zaviltor", e["StartupWMClass"]
+    assert e["StartupWMClass"] == WM_CLASS, e["StartupWMClass"]
 
 
 def check_appstream(prefix, app_id):
@@ -95,7 +95,7 @@ def check_files(prefix, app_id):
 
 
 if __name__ == "__main__":
-    mode, prefix, app_id = sys.argv[1], pathlib.Path(sys.argv[2]), sys.argv[3]
+    mode, prefix, app_id, WM_CLASS = sys.argv[1], pathlib.Path(sys.argv[2]), sys.argv[3], sys.argv[4]
     {"desktop-entry": check_desktop_entry, "appstream": check_appstream,
      "app-id": check_app_id, "files": check_files}[mode](prefix, app_id)
     print(f"{mode}: ok")

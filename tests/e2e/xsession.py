@@ -81,8 +81,12 @@ class XServer:
 
     def game_window(self):
         """The id of the game's window once it is on screen."""
-        return wait_for("the game's window on screen",
-                        lambda: self.xdotool("search", "--onlyvisible", "--name", "^Zaviltor$").split()[0])
+        try:
+            return wait_for("the game's window on screen",
+                            lambda: self.xdotool("search", "--onlyvisible", "--name", "^Zaviltor$").split()[0])
+        except AssertionError as error:
+            tree = subprocess.run(["xwininfo", "-root", "-tree"], env=self.env(), capture_output=True, text=True).stdout
+            raise AssertionError(f"{error}; the server's windows:\n{tree}") from None
 
     def activate(self, window):
         """Asks the window manager to activate the window until it has."""
@@ -146,3 +150,15 @@ def centre(node):
 def extents(node):
     box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     return box.x, box.y, box.width, box.height
+
+
+if __name__ == "__main__":
+    # xsession.py COMMAND...: runs the command on the xcb platform in a
+    # private Xvfb, as the benchmarks do, and exits with its exit code.
+    server = XServer()
+    try:
+        code = subprocess.run(sys.argv[1:], env=dict(os.environ, DISPLAY=server.display, QT_QPA_PLATFORM="xcb"),
+                              stderr=subprocess.DEVNULL).returncode
+    finally:
+        server.close()
+    sys.exit(code)

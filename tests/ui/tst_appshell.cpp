@@ -32,6 +32,44 @@ private Q_SLOTS:
         QVERIFY2(colours.size() <= 16, qPrintable(QString::number(colours.size())));
     }
 
+    // The icon is one drawing at every size: each of the window's sizes, seen
+    // at 32 pixels, has MAINICON's colours where MAINICON has them: the
+    // outline, the acid, the glass and the spark.
+    void everyIconSizeShowsTheSameDrawing_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("16, drawn by hand") << 16;
+        QTest::newRow("48") << 48;
+        QTest::newRow("64") << 64;
+    }
+
+    void everyIconSizeShowsTheSameDrawing()
+    {
+        QFETCH(int, size);
+        const QIcon icon = QApplication::windowIcon();
+        const QImage main = icon.pixmap(QSize(32, 32), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage other = icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32)
+                                 .scaled(32, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QCOMPARE(other.size(), QSize(32, 32));
+        // What a pixel shows: nothing, outline, acid, glass or spark.
+        const auto kind = [](QColor c) {
+            if (c.alpha() < 128)
+                return 0;
+            if (c.lightness() < 70)
+                return 1;
+            if (c.green() > c.red() + 40 && c.green() > c.blue() + 40)
+                return 2;
+            if (c.red() > 180 && c.blue() < 100)
+                return 4;
+            return 3;
+        };
+        int alike = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                alike += kind(main.pixelColor(x, y)) == kind(other.pixelColor(x, y));
+        QVERIFY2(alike >= 32 * 32 * 76 / 100, qPrintable(QStringLiteral("%1 of 1024 pixels alike").arg(alike)));
+    }
+
     void applicationTitleComesFromTheExecutableName_data()
     {
         QTest::addColumn<QString>("path");

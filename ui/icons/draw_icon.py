@@ -1,64 +1,157 @@
-#!/usr/bin/env python3
-"""Draws the game's 32 x 32, 16-colour icon: an Erlenmeyer flask of green acid
-with a spark above it. Writes MAINICON.xpm."""
+#!/usr/bin/python3
+"""Draws the game's icon, one design at every size: an Erlenmeyer flask of
+green acid, a little left of centre, with a spark at its top right.
 
-W = H = 32
-# The 16 colours of the classic VGA palette; '.' is transparent.
+The design is the SVG drawing below. From it this script writes, next to
+itself:
+  zaviltor.svg   the drawing, for the icon theme's scalable size and for
+                 rsvg-convert to render the larger sizes from;
+  MAINICON.xpm   its 32 x 32 rendering in 16 colours, the application's icon;
+  zaviltor-16.xpm the 16 x 16 one, drawn pixel by pixel, since the drawing
+                 scaled that far down is a smudge.
+The 32-pixel rendering needs rsvg-convert (librsvg2-bin)."""
+
+import pathlib
+import struct
+import subprocess
+import tempfile
+import zlib
+
+HERE = pathlib.Path(__file__).resolve().parent
+
+# The flask's outline, shared by its glass, its acid and its stroke.
+FLASK = "M78 40 H134 V104 L200 222 Q204 232 192 232 H20 Q8 232 12 222 L78 104 Z"
+
+SVG = f"""<?xml version="1.0" encoding="UTF-8"?>
+<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 256 256">
+  <title>Zaviltor</title>
+  <defs>
+    <linearGradient id="acid" x1="0" y1="0" x2="1" y2="1">
+      <stop offset="0" stop-color="#3ee83e"/>
+      <stop offset="1" stop-color="#0a7a0a"/>
+    </linearGradient>
+    <linearGradient id="glass" x1="0" y1="0" x2="1" y2="0">
+      <stop offset="0" stop-color="#bff6ff"/>
+      <stop offset="1" stop-color="#ffffff"/>
+    </linearGradient>
+    <clipPath id="inside">
+      <path d="{FLASK}"/>
+    </clipPath>
+  </defs>
+  <path d="{FLASK}" fill="url(#glass)"/>
+  <g clip-path="url(#inside)">
+    <path d="M0 150 Q64 138 128 150 T256 150 V256 H0 Z" fill="url(#acid)"/>
+    <circle cx="70" cy="196" r="10" fill="#ffffff"/>
+    <circle cx="130" cy="210" r="12" fill="#ffffff"/>
+    <circle cx="104" cy="176" r="7" fill="#ffffff"/>
+    <path d="M44 214 L78 152" stroke="#9cff9c" stroke-width="10" stroke-linecap="round"/>
+  </g>
+  <path d="{FLASK}" fill="none" stroke="#1a1a1a" stroke-width="12" stroke-linejoin="round"/>
+  <rect x="64" y="22" width="84" height="20" rx="6" fill="#c0c0c0" stroke="#1a1a1a" stroke-width="10"/>
+  <g transform="translate(210 50)">
+    <path d="M0 -44 L10 -13 L42 -15 L15 4 L29 36 L0 16 L-29 36 L-15 4 L-42 -15 L-10 -13 Z"
+          fill="#ffd800" stroke="#e01b00" stroke-width="7" stroke-linejoin="round"/>
+    <circle r="9" fill="#e01b00"/>
+  </g>
+</svg>
+"""
+
+# The drawing's own colours and the few blends its edges need; fifteen and
+# transparent make the sixteen colours of MAINICON.
 PALETTE = {
-    '.': 'None', 'k': '#000000', 'g': '#008000', 'G': '#00FF00', 'c': '#00FFFF',
-    'w': '#FFFFFF', 's': '#C0C0C0', 'y': '#FFFF00', 'r': '#FF0000', 'o': '#808000',
-    'd': '#808080', 'b': '#000080', 't': '#008080', 'm': '#800000', 'R': '#800080',
+    "k": (0x1a, 0x1a, 0x1a), "d": (0x60, 0x60, 0x60), "s": (0xc0, 0xc0, 0xc0), "w": (0xff, 0xff, 0xff),
+    "c": (0xbf, 0xf6, 0xff), "G": (0x3e, 0xe8, 0x3e), "l": (0x9c, 0xff, 0x9c), "m": (0x22, 0xb0, 0x22),
+    "g": (0x0a, 0x7a, 0x0a), "e": (0x10, 0x40, 0x10), "y": (0xff, 0xd8, 0x00), "o": (0xf0, 0x7a, 0x00),
+    "r": (0xe0, 0x1b, 0x00), "n": (0x70, 0x1a, 0x10), "a": (0x80, 0xa8, 0xb0),
 }
 
-px = [['.'] * W for _ in range(H)]
+# The 16-pixel icon: the same flask, neck, rim, acid, bubbles and spark.
+ICON_16 = [
+    "................",
+    "....kssssk...y..",
+    ".....kcwk...yry.",
+    ".....kcwk..yrrry",
+    ".....kcwk...yry.",
+    ".....kcwk....y..",
+    "....kccwwk......",
+    "...kcccwwwk.....",
+    "...kcccwwwk.....",
+    "..kGGGGGGGGk....",
+    "..kgGggggggk....",
+    ".kgGgwggggggk...",
+    ".kgGgggggwggk...",
+    ".kgggggwggggk...",
+    ".kkkkkkkkkkkk...",
+    "................",
+]
 
-def put(x, y, c):
-    if 0 <= x < W and 0 <= y < H:
-        px[y][x] = c
 
-# Flask: neck from y=5 to 12, 6 wide; body widens to the base at y=29.
-for y in range(4, 30):
-    if y <= 12:
-        half = 3
-    else:
-        half = 3 + (y - 12) * 11 // 17
-    cx0, cx1 = 16 - half, 15 + half
-    for x in range(cx0, cx1 + 1):
-        edge = x in (cx0, cx1) or y in (4, 29)
-        if edge:
-            put(x, y, 'k')
-        elif y >= 17:
-            put(x, y, 'g' if (x + y) % 5 else 'G')
-        else:
-            put(x, y, 'c' if x < 16 else 'w')
-# Rim of the neck.
-for x in range(11, 21):
-    put(x, 4, 'k'); put(x, 3, 's')
-put(11, 3, 'k'); put(20, 3, 'k')
-# Surface of the acid and bubbles.
-for y in (17,):
-    for x in range(16 - (3 + 5 * 11 // 17) + 1, 15 + (3 + 5 * 11 // 17)):
-        put(x, y, 'G')
-for (x, y) in ((13, 21), (18, 24), (15, 26), (20, 20), (11, 26)):
-    put(x, y, 'w')
-# A shine on the glass.
-for y in range(18, 27):
-    put(16 - (3 + (y - 12) * 11 // 17) + 2, y, 'G')
-# Spark: a small star above right.
-for (x, y, c) in ((26, 2, 'y'), (26, 3, 'r'), (26, 1, 'r'), (25, 2, 'r'), (27, 2, 'r'),
-                  (26, 5, 'y'), (24, 4, 'y'), (28, 4, 'y'), (26, 0, 'y'), (29, 2, 'y'), (23, 2, 'y')):
-    put(x, y, c)
+def read_png(data):
+    """(width, height, rows of RGBA tuples) of an 8-bit RGBA PNG."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n"
+    pos, idat = 8, b""
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            assert (depth, colour) == (8, 6), "expected 8-bit RGBA"
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw, stride, rows, previous = zlib.decompress(idat), width * 4, [], bytearray(width * 4)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - 4] if i >= 4 else 0
+            b = previous[i]
+            c = previous[i - 4] if i >= 4 else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + b) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 0xFF
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
+        rows.append([tuple(line[x * 4:x * 4 + 4]) for x in range(width)])
+        previous = line
+    return width, height, rows
 
-used = sorted({c for row in px for c in row})
-assert len(used) <= 16, used
 
-def xpm():
-    lines = ['/* XPM */', 'static const char *MAINICON[] = {', f'"{W} {H} {len(used)} 1",']
-    lines += [f'"{c} c {PALETTE[c]}",' for c in used]
-    lines += [f'"{"".join(row)}",' for row in px]
-    lines[-1] = lines[-1].rstrip(',')
-    lines.append('};')
-    return '\n'.join(lines) + '\n'
+def nearest(rgba):
+    """The palette letter closest to a pixel; '.' where it is mostly transparent."""
+    r, g, b, a = rgba
+    if a < 128:
+        return "."
+    return min(PALETTE, key=lambda k: sum((p - q) ** 2 for p, q in zip(PALETTE[k], (r, g, b))))
 
-if __name__ == '__main__':
-    open('MAINICON.xpm', 'w').write(xpm())
+
+def xpm(name, rows):
+    used = sorted({c for row in rows for c in row})
+    assert len(used) <= 16, used
+    colour = {k: "#%02X%02X%02X" % v for k, v in PALETTE.items()}
+    colour["."] = "None"
+    lines = ["/* XPM */", f"static const char *{name}[] = {{", f'"{len(rows[0])} {len(rows)} {len(used)} 1",']
+    lines += [f'"{c} c {colour[c]}",' for c in used]
+    lines += [f'"{row}",' for row in rows]
+    lines[-1] = lines[-1].rstrip(",")
+    return "\n".join(lines + ["};"]) + "\n"
+
+
+def render(size):
+    with tempfile.TemporaryDirectory() as tmp:
+        png = pathlib.Path(tmp) / "icon.png"
+        subprocess.run(["rsvg-convert", "-w", str(size), "-h", str(size), "-o", str(png), str(HERE / "zaviltor.svg")],
+                       check=True)
+        return read_png(png.read_bytes())
+
+
+if __name__ == "__main__":
+    (HERE / "zaviltor.svg").write_text(SVG)
+    width, height, pixels = render(32)
+    rows = ["".join(nearest(pixel) for pixel in row) for row in pixels]
+    (HERE / "MAINICON.xpm").write_text(xpm("MAINICON", rows))
+    (HERE / "zaviltor-16.xpm").write_text(xpm("ICON_16", ICON_16))
