@@ -3,6 +3,7 @@
 // through Qt, the end is the box's first paint, which follows its exposure.
 // Prints the median, the 99th percentile and the slowest of each.
 #include "AppShell.h"
+#include "BoxWatcher.h"
 #include "Unit2.h"
 
 #include <QApplication>
@@ -16,28 +17,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
-
-namespace {
-
-// Notes the moment a box is first painted and then closes it.
-class BoxWatcher : public QObject {
-public:
-    QElapsedTimer* clock = nullptr;
-    qint64 shownAt = -1;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* box = qobject_cast<QDialog*>(watched);
-        if (box && event->type() == QEvent::Paint && shownAt < 0) {
-            shownAt = clock->nsecsElapsed();
-            QTimer::singleShot(0, box, &QDialog::accept);
-        }
-        return false;
-    }
-};
-
-} // namespace
 
 int main(int argc, char* argv[])
 {

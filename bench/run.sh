@@ -18,3 +18,12 @@ echo
 echo "== click to box"
 QT_QPA_PLATFORM=offscreen build-release/bench/bench_click 300 2>/dev/null
 /usr/bin/python3 tests/e2e/xsession.py build-release/bench/bench_click 300
+echo
+echo "== pastes into the water field and the rules text"
+for target in water rules; do
+    for kind in digits prose; do
+        for mib in 1 16 100; do
+            /usr/bin/python3 tests/e2e/xsession.py build-release/bench/bench_paste "$target" "$kind" "$mib"
+        done
+    done
+done

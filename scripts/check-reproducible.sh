@@ -4,15 +4,15 @@
 # they differ, diffoscope (when installed) shows how.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+epoch=${SOURCE_DATE_EPOCH:-${ZAVILTOR_COMMIT_TIME:-$(git log -1 --format=%ct)}}
 work=$(mktemp -d "${TMPDIR:-/tmp}/zaviltor-reproducible.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 debs=()
 for tree in "$work/first/zaviltor" "$work/second/elsewhere/src"; do
     mkdir -p "$tree"
-    git ls-files -z --cached --others --exclude-standard \
-        | tar --null --ignore-failed-read -T - -cf - | tar -xf - -C "$tree"
+    # The tree as it stands, without git or build folders (there may be no git).
+    tar --exclude=./.git --exclude='./build*' -cf - . | tar -xf - -C "$tree"
     debs+=("$tree/$(cd "$tree" && SOURCE_DATE_EPOCH=$epoch scripts/package.sh | tail -n 1)")
 done
 if cmp -s "${debs[0]}" "${debs[1]}"; then

@@ -9,9 +9,10 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh test
 build_dir=${DEB_BUILD_DIR:-build-deb}
 # Every timestamp in the package is the last commit's, so that builds of one
-# commit give the same bytes wherever and whenever they are made.
+# commit give the same bytes wherever and whenever they are made; where there
+# is no git (a copy of the tree), ZAVILTOR_COMMIT_TIME gives it.
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+    SOURCE_DATE_EPOCH=${ZAVILTOR_COMMIT_TIME:-$(git log -1 --format=%ct)}
 fi
 export SOURCE_DATE_EPOCH
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"

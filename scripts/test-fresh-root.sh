@@ -59,7 +59,11 @@ mkdir "$root/src"
 git -C "$src" ls-files -z --cached --others --exclude-standard \
     | (cd "$src" && tar --null --ignore-failed-read -T - -cf -) \
     | tar -xf - -C "$root/src"
-# The package's timestamps come from the commit; the root has no git.
+# The package's timestamps come from the commit, and the root has no git. It
+# is handed over under a name of the project's own: exported as
+# SOURCE_DATE_EPOCH for the whole run, it would also reach the tools that the
+# setup runs (fontconfig's cache would then never match the fonts, and every
+# program would scan them all again).
 epoch=$(git -C "$src" log -1 --format=%ct 2>/dev/null || date +%s)
 
 cache=${ZAVILTOR_APT_CACHE:-/var/cache/apt/archives}
@@ -76,7 +80,7 @@ unshare --mount --pid --fork --propagation private -- bash -euo pipefail -c '
     exec chroot "$ROOT" /usr/bin/env -i \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
         HOME=/root LANG=C.UTF-8 TERM=dumb CI="${CI:-}" FUZZ_SECONDS="${FUZZ_SECONDS:-60}" \
-        SOURCE_DATE_EPOCH="$EPOCH" \
+        ZAVILTOR_COMMIT_TIME="$EPOCH" \
         /bin/bash -c "cd /src && scripts/test.sh"
 '
 echo "fresh root: setup, build and tests passed in $((SECONDS - start)) s in all"

@@ -9,10 +9,8 @@
 #include <QLocale>
 #include <QTextBlockFormat>
 #include <QTextCursor>
-#include <QValidator>
 #include <QWindow>
 
-#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -53,33 +51,6 @@ void fitToText(QLabel* label)
 {
     label->resize(label->sizeHint().width(), label->height());
 }
-
-// Keeps a single-line field free of line breaks, which it could not show:
-// as careful browsers do with a paste, line breaks at the end of the text are
-// dropped (a number copied with its line break still reads as that number),
-// and any others become blanks, which the field shows.
-class SingleLineText : public QValidator {
-public:
-    using QValidator::QValidator;
-
-    State validate(QString& input, int& pos) const override
-    {
-        const auto isBreak = [](QChar c) {
-            return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0x2028) || c == QChar(0x2029);
-        };
-        if (std::none_of(input.cbegin(), input.cend(), isBreak))
-            return Acceptable;
-        qsizetype end = input.size();
-        while (end > 0 && isBreak(input.at(end - 1)))
-            --end;
-        input.truncate(end);
-        for (QChar& c : input)
-            if (isBreak(c))
-                c = QLatin1Char(' ');
-        pos = qMin<int>(pos, static_cast<int>(input.size()));
-        return Acceptable;
-    }
-};
 
 // Runs one game action, reporting any error it raises in the error box so that
 // no exception reaches Qt's own frames.
@@ -136,7 +107,14 @@ TForm2::TForm2(zaviltor::Game::Draw draw, QWidget* parent)
     setCount(ui->Label6, ui->Label4, 0);
     setCount(ui->Label7, ui->Label5, 0);
 
-    ui->Edit2->setValidator(new SingleLineText(ui->Edit2));
+    // A paste too long for a field changes nothing, and the player is told so
+    // once the paste has returned.
+    connect(ui->Edit2, &TEdit::pasteRefused, this, [this] {
+        refuseLongText(QStringLiteral("do pole pro vodu"), TEdit::MaxLength);
+    }, Qt::QueuedConnection);
+    connect(ui->Memo1, &TMemo::pasteRefused, this, [this] {
+        refuseLongText(QStringLiteral("do pravidel"), TMemo::MaxLength);
+    }, Qt::QueuedConnection);
 
     connect(ui->Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
     connect(ui->Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
@@ -155,6 +133,12 @@ void TForm2::Button1Click()
 void TForm2::Button2Click()
 {
     runAction([this] { m_game.mix(*this); });
+}
+
+void TForm2::refuseLongText(const QString& where, qsizetype maxLength)
+{
+    zaviltor::showMessageBox(QStringLiteral("Vložený text je příliš dlouhý: %1 se vejde nejvýše %2 znaků. "
+                                            "Nic se nezměnilo.").arg(where).arg(maxLength));
 }
 
 void TForm2::showAcidAmount(std::int32_t amount)

@@ -49,6 +49,7 @@ private:
     void end() override;
 
     void setCount(QLabel* count, const QLabel* title, std::int32_t value);
+    void refuseLongText(const QString& where, qsizetype maxLength);
     void fitOuterSize();
 
     bool event(QEvent* event) override;

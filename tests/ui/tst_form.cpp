@@ -2,6 +2,8 @@
 #include "BoxAnswerer.h"
 #include "Game.h"
 #include "MessageBoxes.h"
+#include "TEdit.h"
+#include "TMemo.h"
 #include "Unit2.h"
 
 #include <QAccessible>
@@ -95,7 +97,7 @@ private Q_SLOTS:
         row("Label2", "QLabel", {32, 208, 38, 13}, "kyselina");
         row("Label3", "QLabel", {168, 208, 98, 13}, "zadej množství vody");
         row("Edit1", "QLineEdit", {32, 232, 97, 21}, "");
-        row("Edit2", "QLineEdit", {168, 232, 121, 21}, "0");
+        row("Edit2", "TEdit", {168, 232, 121, 21}, "0");
         row("Button2", "QPushButton", {120, 264, 97, 25}, "smíchat");
         row("Label4", "QLabel", {32, 296, 68, 13}, "počet pokusů:");
         row("Label5", "QLabel", {184, 296, 75, 13}, "počet výbuchů:");
@@ -112,6 +114,8 @@ private Q_SLOTS:
         QWidget* widget = form->findChild<QWidget*>(name);
         QVERIFY(widget);
         QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), className);
+        if (className == QLatin1String("TEdit"))
+            QVERIFY(widget->inherits("QLineEdit"));
         QCOMPARE(widget->pos(), geometry.topLeft());
         if (className == QLatin1String("QLabel")) {
             // Labels grow to their text where this system's fonts need a little more.
@@ -462,6 +466,67 @@ private Q_SLOTS:
         QCOMPARE(answerer.seen[0].objectName, box);
         if (box == QLatin1String("errorBox"))
             QCOMPARE(answerer.seen[0].text, QLatin1Char('\'') + field + QStringLiteral("' is not a valid floating point value."));
+    }
+
+    void pasteIsTakenWholeOrRefusedWhole_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<qsizetype>("length"); // of the text the paste leaves, when it is taken
+        QTest::addColumn<bool>("words");
+        QTest::addColumn<bool>("taken");
+        const qsizetype mib16 = 16 << 20;
+        QTest::newRow("16 MiB of digits into the water field") << "Edit2" << mib16 << false << false;
+        QTest::newRow("16 MiB of words into the water field") << "Edit2" << mib16 << true << false;
+        QTest::newRow("16 MiB of digits into the rules") << "Memo1" << mib16 << false << false;
+        QTest::newRow("16 MiB of words into the rules") << "Memo1" << mib16 << true << false;
+        QTest::newRow("one character too many for the water field") << "Edit2" << TEdit::MaxLength + 1 << false << false;
+        QTest::newRow("one character too many for the rules") << "Memo1" << TMemo::MaxLength + 1 << false << false;
+        QTest::newRow("as much as the water field holds") << "Edit2" << TEdit::MaxLength << false << true;
+        QTest::newRow("as much as the rules hold") << "Memo1" << TMemo::MaxLength << false << true;
+    }
+
+    void pasteIsTakenWholeOrRefusedWhole()
+    {
+        QFETCH(QString, target);
+        QFETCH(qsizetype, length);
+        QFETCH(bool, words);
+        QFETCH(bool, taken);
+        auto* memo = control<TMemo>("Memo1");
+        auto* edit2 = control<QLineEdit>("Edit2");
+        const QString rules = memo->toPlainText();
+        QWidget* widget = target == QLatin1String("Edit2") ? static_cast<QWidget*>(edit2) : memo;
+        widget->setFocus();
+        // The water field's text is selected and replaced; the rules keep theirs.
+        qsizetype pasted = length;
+        if (widget == edit2)
+            edit2->selectAll();
+        else
+            pasted -= rules.size();
+        const QString text = words ? QStringLiteral("slovo ").repeated(pasted / 6 + 1).left(pasted)
+                                   : QString(pasted, QLatin1Char('7'));
+        QGuiApplication::clipboard()->setText(text);
+        {
+            BoxAnswerer answerer;
+            QTest::keySequence(widget, QKeySequence::Paste);
+            QTest::qWait(50);
+            if (taken) {
+                QVERIFY(answerer.seen.isEmpty());
+                QCOMPARE(widget == edit2 ? edit2->text().size() : memo->toPlainText().size(), length);
+                return;
+            }
+            QTRY_COMPARE(int(answerer.seen.size()), 1);
+            QCOMPARE(answerer.seen[0].objectName, QStringLiteral("messageBox"));
+            QVERIFY2(answerer.seen[0].text.startsWith(QString::fromUtf8("Vložený text je příliš dlouhý")),
+                     qPrintable(answerer.seen[0].text));
+        }
+        QCOMPARE(edit2->text(), QStringLiteral("0"));
+        QCOMPARE(memo->toPlainText(), rules);
+        // The game goes on as before: the initial 0 before any draw succeeds.
+        const auto boxes = mix(QStringLiteral("0"));
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, successText);
+        QCOMPARE(counts(), QStringLiteral("1/0"));
+        QCOMPARE(memo->toPlainText(), rules);
     }
 
     void acidFieldCannotBeTypedIntoButCanBeCopied()

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QTextEdit>
+
+// The rules text box: an ordinary editable text box that takes a paste or a
+// drop only while the whole text stays within its limit, so that no paste
+// can leave the window laying out megabytes. A refused paste changes nothing
+// and is announced by pasteRefused().
+class TMemo : public QTextEdit {
+    Q_OBJECT
+
+public:
+    // The most characters the box holds after a paste or a drop: a long word
+    // costs Qt's line breaking time that grows as its square, and at this
+    // size a paste of one still takes a few milliseconds.
+    static constexpr qsizetype MaxLength = 16384;
+
+    explicit TMemo(QWidget* parent = nullptr);
+
+Q_SIGNALS:
+    // A paste or drop was refused because the text would grow past MaxLength.
+    void pasteRefused();
+
+protected:
+    void insertFromMimeData(const QMimeData* source) override;
+};
