@@ -1,15 +1,14 @@
-// The yardstick for the game's start-up: the barest Qt Widgets window of the
-// game's size, with one label.
+// The yardstick for the game's start-up: the barest Qt Widgets window, a
+// top-level label, of the game's size and with its title.
 #include <QApplication>
 #include <QLabel>
-#include <QWidget>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QWidget window;
+    QLabel window(QStringLiteral("Vestrimo"));
+    window.setWindowTitle(QStringLiteral("Zaviltor"));
     window.resize(345, 412);
-    QLabel label(QStringLiteral("Vestrimo"), &window);
     window.show();
     return app.exec();
 }

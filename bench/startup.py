@@ -1,12 +1,23 @@
 #!/usr/bin/python3
-"""Start-up of the game against a bare Qt window of the same size (one
-label), in alternating runs in one Xvfb: the time from starting the process
-to its window being mapped (the X server's MapNotify), and the resident
-memory of each once its window is mapped. Prints medians and their ratios.
+"""Start-up of the game against the barest Qt Widgets window (a top-level
+QLabel of the game's size and title), in alternating runs in one Xvfb
+without a window manager. For each run:
+  mapped          the time from starting the process to its window's MapNotify;
+  first complete  the time until the window's pixels first equal the frame it
+                  then keeps showing. The window is read (XGetImage) at its
+                  mapping and after every change the server reports (XDamage)
+                  for 1.5 s; a frame counts as kept when it is one of those
+                  seen in the last half second, as the rules text's caret
+                  blinks;
+  memory          VmRSS at the end of those 1.5 s.
+Prints medians, the pairwise median ratio of the first complete frames
+(game run i against yardstick run i) with its spread, and the memory ratio.
 
 usage: startup.py GAME BARE [RUNS]"""
 
+import hashlib
 import os
+import pathlib
 import select
 import statistics
 import subprocess
@@ -14,15 +25,13 @@ import sys
 import time
 
 from Xlib import X, display as xdisplay
+from Xlib.ext import damage
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tests" / "e2e"))
+from xsession import XServer  # noqa: E402
 
-def start_xvfb():
-    read, write = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                              pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write)
-    with os.fdopen(read) as pipe:
-        return server, ":" + pipe.readline().strip()
+WATCH = 1.5  # seconds after mapping during which the window is read
+KEPT = 0.5   # the last part of those, whose frames count as kept
 
 
 def resident_kib(pid):
@@ -33,58 +42,106 @@ def resident_kib(pid):
     return 0
 
 
-def one_run(conn, executable, env):
+def drain(conn):
     while conn.pending_events():
         conn.next_event()
+
+
+def wait_events(conn, until):
+    """The events that arrive before the given time, waiting for at least one."""
+    events = []
+    while not events:
+        left = until - time.perf_counter()
+        if left <= 0:
+            break
+        select.select([conn.fileno()], [], [], left)
+        while conn.pending_events():
+            events.append(conn.next_event())
+    return events
+
+
+def one_run(conn, damage_event, executable, env):
+    drain(conn)
     start = time.perf_counter()
     process = subprocess.Popen([executable], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    mapped = None
-    deadline = start + 30
-    while mapped is None:
-        if time.perf_counter() > deadline:
-            process.kill()
-            raise RuntimeError(f"{executable}: no window mapped")
-        select.select([conn.fileno()], [], [], 0.5)
-        while conn.pending_events():
-            event = conn.next_event()
-            if event.type == X.MapNotify:
-                mapped = time.perf_counter()
-    time.sleep(0.3)  # let it settle before reading its memory
-    rss = resident_kib(process.pid)
-    process.terminate()
-    process.wait(timeout=10)
-    return (mapped - start) * 1000.0, rss
+    try:
+        window = None
+        deadline = start + 30
+        while window is None:
+            if time.perf_counter() > deadline:
+                raise RuntimeError(f"{executable}: no window mapped")
+            for event in wait_events(conn, deadline):
+                if event.type == X.MapNotify and event.event == conn.screen().root:
+                    window, mapped = event.window, time.perf_counter()
+        geometry = window.get_geometry()
+        window.damage_create(damage.DamageReportRawRectangles)
+
+        def frame():
+            image = window.get_image(0, 0, geometry.width, geometry.height, X.ZPixmap, 0xFFFFFFFF)
+            return time.perf_counter(), hashlib.blake2b(image.data, digest_size=16).digest()
+
+        frames = [frame()]
+        end = mapped + WATCH
+        while time.perf_counter() < end:
+            if any(e.type == damage_event for e in wait_events(conn, end)):
+                frames.append(frame())
+        frames.append(frame())
+        rss = resident_kib(process.pid)
+    finally:
+        process.terminate()
+        process.wait(timeout=10)
+
+    # The frames shown in the last half second: those read then, and the one
+    # that was showing when it began.
+    cut = end - KEPT
+    kept = {digest for t, digest in frames if t >= cut}
+    earlier = [digest for t, digest in frames if t < cut]
+    if earlier:
+        kept.add(earlier[-1])
+    first = len(frames) - 1
+    while first > 0 and frames[first - 1][1] in kept:
+        first -= 1
+    return (mapped - start) * 1000.0, (frames[first][0] - start) * 1000.0, rss
+
+
+def spread(values):
+    q = statistics.quantiles(values, n=4)
+    return f"{q[0]:.3f} to {q[2]:.3f}"
 
 
 def main():
     game, bare = sys.argv[1], sys.argv[2]
-    runs = int(sys.argv[3]) if len(sys.argv) > 3 else 30
-    server, name = start_xvfb()
+    runs = int(sys.argv[3]) if len(sys.argv) > 3 else 31
+    server = XServer()
     try:
-        env = dict(os.environ, DISPLAY=name, QT_QPA_PLATFORM="xcb", LANG="C.UTF-8")
-        for var in ("WAYLAND_DISPLAY", "QT_SCALE_FACTOR", "LC_ALL"):
+        env = dict(os.environ, DISPLAY=server.display, QT_QPA_PLATFORM="xcb", LANG="C.UTF-8")
+        for var in ("WAYLAND_DISPLAY", "QT_SCALE_FACTOR", "LC_ALL", "LC_NUMERIC"):
             env.pop(var, None)
-        conn = xdisplay.Display(name)
+        conn = xdisplay.Display(server.display)
+        conn.damage_query_version()
+        damage_event = conn.query_extension("DAMAGE").first_event + damage.DamageNotifyCode
         conn.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
         conn.sync()
+        one_run(conn, damage_event, game, env)  # warm the caches once for both
+        one_run(conn, damage_event, bare, env)
         results = {game: [], bare: []}
-        one_run(conn, game, env)  # warm the caches once for both
-        one_run(conn, bare, env)
-        for i in range(runs):
-            order = (game, bare) if i % 2 == 0 else (bare, game)
-            for exe in order:
-                results[exe].append(one_run(conn, exe, env))
-        g_ms = statistics.median(r[0] for r in results[game])
-        b_ms = statistics.median(r[0] for r in results[bare])
-        g_kib = statistics.median(r[1] for r in results[game])
-        b_kib = statistics.median(r[1] for r in results[bare])
+        for _ in range(runs):
+            for executable in (game, bare):
+                results[executable].append(one_run(conn, damage_event, executable, env))
+        median = {e: [statistics.median(r[i] for r in results[e]) for i in range(3)] for e in results}
+        ratios = [g[1] / b[1] for g, b in zip(results[game], results[bare])]
         print(f"command: {' '.join(sys.argv)}")
-        print(f"runs: {runs} of each, alternating, in Xvfb")
-        print(f"start-up to window mapped, median: game {g_ms:.1f} ms, bare Qt window {b_ms:.1f} ms, ratio {g_ms / b_ms:.3f}")
-        print(f"resident memory once mapped, median: game {g_kib / 1024:.1f} MiB, bare Qt window {b_kib / 1024:.1f} MiB, "
-              f"ratio {g_kib / b_kib:.3f}")
+        print(f"runs: {runs} of each, alternating, in Xvfb without a window manager")
+        for name, e in (("game", game), ("top-level QLabel", bare)):
+            m = median[e]
+            print(f"{name}: mapped {m[0]:.1f} ms, first complete frame {m[1]:.1f} ms, memory {m[2] / 1024:.1f} MiB "
+                  f"(medians)")
+        print(f"first complete frame, ratio of medians {median[game][1] / median[bare][1]:.3f}, "
+              f"pairwise median {statistics.median(ratios):.3f} (quartiles {spread(ratios)})")
+        print(f"mapped, ratio of medians {median[game][0] / median[bare][0]:.3f}")
+        print(f"memory once complete, ratio of medians {median[game][2] / median[bare][2]:.3f}")
     finally:
-        server.terminate()
+        server.close()
 
 
 if __name__ == "__main__":
