@@ -20,6 +20,12 @@ QT_QPA_PLATFORM=offscreen build-release/bench/bench_click 300 2>/dev/null
 /usr/bin/python3 tests/e2e/xsession.py build-release/bench/bench_click 300
 echo
 echo "== pastes into the water field and the rules text"
+# The longest each field takes (32768 and, beside the rules, some 15000
+# characters), then pastes of 1, 16 and 100 MiB, which they refuse.
+for kind in digits prose; do
+    /usr/bin/python3 tests/e2e/xsession.py build-release/bench/bench_paste water "$kind" 0.03125
+    /usr/bin/python3 tests/e2e/xsession.py build-release/bench/bench_paste rules "$kind" 0.0143
+done
 for target in water rules; do
     for kind in digits prose; do
         for mib in 1 16 100; do
