@@ -9,10 +9,17 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh test
 build_dir=${DEB_BUILD_DIR:-build-deb}
 # Every timestamp in the package is the last commit's, so that builds of one
-# commit give the same bytes wherever and whenever they are made; where there
-# is no git (a copy of the tree), ZAVILTOR_COMMIT_TIME gives it.
+# commit give the same bytes wherever and whenever they are made. In a copy
+# of the tree without git, ZAVILTOR_COMMIT_TIME gives it, or else the
+# changelog's newest entry does, as in Debian's own builds.
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-    SOURCE_DATE_EPOCH=${ZAVILTOR_COMMIT_TIME:-$(git log -1 --format=%ct)}
+    SOURCE_DATE_EPOCH=${ZAVILTOR_COMMIT_TIME:-}
+fi
+if [ -z "$SOURCE_DATE_EPOCH" ] && git rev-parse --git-dir >/dev/null 2>&1; then
+    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+fi
+if [ -z "$SOURCE_DATE_EPOCH" ]; then
+    SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l data/changelog -STimestamp)
 fi
 export SOURCE_DATE_EPOCH
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"

@@ -46,8 +46,8 @@ def check_desktop_entry(prefix, app_id):
     subprocess.run(["desktop-file-validate", str(path)], check=True)
     e = entry(prefix, app_id)
     assert e["Name"] == "Zaviltor", e["Name"]
-    # A full path, as Debian's games use: /usr/games need not be on PATH.
-    assert e["Exec"].startswith("/") and e["Exec"].endswith("/zaviltor"), e["Exec"]
+    # The installed game by its full path, as Debian's games use: /usr/games need not be on PATH.
+    assert e["Exec"] == str(prefix / "bin/zaviltor"), e["Exec"]
     categories = e["Categories"].rstrip(";").split(";")
     assert categories[0] == "Game" and len(categories) >= 2, categories
     assert e.get("Comment[cs]"), "no Czech comment"
