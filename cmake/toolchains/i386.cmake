@@ -4,10 +4,14 @@
 # them) first; the kernel's asm headers, which serve both, come last.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR i686)
+# The architecture's name in Debian, for the package.
+set(ZAVILTOR_DEBIAN_ARCH i386)
 set(CMAKE_C_COMPILER gcc)
 set(CMAKE_CXX_COMPILER g++)
 set(CMAKE_C_FLAGS_INIT "-m32 -idirafter /usr/include/x86_64-linux-gnu")
 set(CMAKE_CXX_FLAGS_INIT "-m32 -idirafter /usr/include/x86_64-linux-gnu")
 set(CMAKE_EXE_LINKER_FLAGS_INIT -m32)
 set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/i386-linux-gnu/pkgconfig:/usr/share/pkgconfig)
-set(ZAVILTOR_STATIC_LINK ON)
+if(NOT DEFINED ZAVILTOR_STATIC_LINK)
+    set(ZAVILTOR_STATIC_LINK ON)
+endif()

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The whole game on arm64: cross-builds it with Debian's cross compiler
+# against Qt's and MPFR's arm64 packages (dpkg multiarch), packs its .deb,
+# then takes the game out of that package and plays one round of it under
+# qemu-user in Xvfb, with real input, as the end-to-end test does on amd64.
+# Sets up what it needs (some 200 arm64 packages); uses sudo when not root.
+# Not part of the test command: the rules' tests run on arm64 there.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    "${sudo[@]}" dpkg --add-architecture arm64
+fi
+packages=(g++-aarch64-linux-gnu qemu-user qt6-base-dev:arm64 qt6-qpa-plugins:arm64 libmpfr-dev:arm64 libgl-dev:arm64)
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "arm64 game: installing ${missing[*]}"
+    "${sudo[@]}" apt-get update -qq
+    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+scripts/setup.sh test
+
+dir=build-arm64-game
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || dpkg-parsechangelog -l data/changelog -STimestamp)}
+export SOURCE_DATE_EPOCH
+# Qt's tools (moc, uic) are this machine's; its libraries are arm64's.
+cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/arm64.cmake -DZAVILTOR_STATIC_LINK=OFF \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games \
+    -DBUILD_TESTING=OFF -DZAVILTOR_BENCHMARKS=OFF \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >/dev/null
+cmake --build "$dir" --parallel
+(cd "$dir" && cpack -G DEB >/dev/null)
+deb=$(ls "$dir"/zaviltor_*_arm64.deb)
+echo "package: $deb ($(dpkg-deb -f "$deb" Architecture))"
+
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb -x "$deb" "$unpacked"
+game="$unpacked/usr/games/zaviltor"
+cat > "$unpacked/zaviltor" <<RUN
+#!/bin/sh
+exec qemu-aarch64 "$game" "\$@"
+RUN
+chmod +x "$unpacked/zaviltor"
+/usr/bin/python3 tests/e2e/play_game.py play "$unpacked/zaviltor" "$dir/screenshots"
