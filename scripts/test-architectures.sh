@@ -3,40 +3,20 @@
 # as for this machine's amd64, runs them (under qemu-user on ARM), and
 # compares byte for byte how each architecture reads and judges one list of
 # texts. Also checks that the fuzzing oracle compiles with clang and libc++.
-# Sets up what it needs: the architectures in dpkg, the cross compilers,
-# qemu-user and each architecture's MPFR. Uses sudo when not root.
+# Sets up what it needs: the cross compilers, qemu-user and each
+# architecture's MPFR (dpkg multiarch). Uses sudo when not root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 architectures=(arm64 armhf i386)
 # How each runs here: ARM under qemu-user, i386 on the amd64 kernel itself.
 declare -A emulators=([arm64]=qemu-aarch64 [armhf]=qemu-arm [i386]=)
-sudo=()
-if [ "$(id -u)" -ne 0 ]; then
-    sudo=(sudo)
-fi
-export DEBIAN_FRONTEND=noninteractive
-for arch in "${architectures[@]}"; do
-    if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
-        "${sudo[@]}" dpkg --add-architecture "$arch"
-    fi
-done
 packages=(g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user lib32stdc++-12-dev libc6-dev-i386
           googletest libc++-14-dev libc++abi-14-dev clang)
 for arch in "${architectures[@]}"; do
     packages+=("libmpfr-dev:$arch" "libgmp-dev:$arch")
 done
-missing=()
-for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-        missing+=("$p")
-    fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "architectures: installing ${missing[*]}"
-    "${sudo[@]}" apt-get update -qq
-    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+scripts/install-missing.sh "${packages[@]}"
 
 # The native build is the one the other three are compared with.
 scripts/setup.sh test

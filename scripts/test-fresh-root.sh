@@ -20,11 +20,7 @@ if [ "$(id -u)" -ne 0 ]; then
     exec sudo --preserve-env=CI,FUZZ_SECONDS,ZAVILTOR_KEEP_ROOT,ZAVILTOR_APT_CACHE "$0" "$@"
 fi
 
-if ! command -v mmdebstrap >/dev/null; then
-    echo "fresh root: installing mmdebstrap"
-    DEBIAN_FRONTEND=noninteractive apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends mmdebstrap >/dev/null
-fi
+scripts/install-missing.sh mmdebstrap
 
 # This machine's apt sources, each file handed to mmdebstrap as it stands.
 sources=()
