@@ -529,6 +529,22 @@ private Q_SLOTS:
         QCOMPARE(memo->toPlainText(), rules);
     }
 
+    void typingPastTheWaterFieldsLimitIsRefused()
+    {
+        auto* edit2 = control<QLineEdit>("Edit2");
+        const QString full(TEdit::MaxLength, QLatin1Char('7'));
+        edit2->setText(full);
+        edit2->setFocus();
+        edit2->end(false);
+        BoxAnswerer answerer;
+        QTest::keyClick(edit2, Qt::Key_7);
+        QTRY_COMPARE(int(answerer.seen.size()), 1);
+        QVERIFY(answerer.seen[0].text.startsWith(QString::fromUtf8("Vložený text je příliš dlouhý")));
+        QCOMPARE(edit2->text(), full);
+        QTest::keyClick(edit2, Qt::Key_Backspace);
+        QCOMPARE(edit2->text().size(), TEdit::MaxLength - 1);
+    }
+
     void acidFieldCannotBeTypedIntoButCanBeCopied()
     {
         QTest::mouseClick(control<QPushButton>("Button1"), Qt::LeftButton);
