@@ -5,7 +5,8 @@
 
 // A second, separate reading of the water amount's grammar: a POSIX regular
 // expression for the shape, the exponent rule applied to its captures, and
-// std::from_chars in the "C" format for the value.
+// MPFR reading every one of the text's digits, at the extended type's
+// precision and range, for the value, which MPFR then rounds to a double.
 struct OracleAnswer {
     bool accepted = false;
     double value = 0.0;
