@@ -127,15 +127,6 @@ std::vector<std::string> texts()
     return list;
 }
 
-// The water that the game sets for an acid amount, as it stores it.
-double waterRequired(int acid)
-{
-    zaviltor::Game game([acid] { return acid - zaviltor::AcidBase; });
-    FakeHost host;
-    game.newAcid(host);
-    return game.state().WaterRequired;
-}
-
 std::uint64_t bitsOf(double value)
 {
     std::uint64_t bits = 0;
@@ -158,7 +149,7 @@ int main()
             const double water = zaviltor::readDouble(text, ".");
             std::printf(" | %016" PRIx64 " |", bitsOf(water));
             for (int acid = 50; acid <= 149; ++acid)
-                std::putchar(zaviltor::isGoodMix(water, waterRequired(acid)) ? '1' : '0');
+                std::putchar(zaviltor::isGoodMix(water, waterRequiredFor(acid)) ? '1' : '0');
         } catch (const zaviltor::GameError& error) {
             std::printf(" | %s", error.message().size() > 60 ? error.message().substr(error.message().size() - 40).c_str()
                                                              : error.message().c_str());

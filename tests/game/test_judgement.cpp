@@ -51,22 +51,13 @@ bool exactJudgement(double given, double required)
     return mpfr_lessequal_p(*scaled, *r) != 0;
 }
 
-// The water that the game sets for an acid amount, as it stores it.
-double waterRequired(int acid)
-{
-    zaviltor::Game game([acid] { return acid - zaviltor::AcidBase; });
-    FakeHost host;
-    game.newAcid(host);
-    return game.state().WaterRequired;
-}
-
 TEST(Judgement, WaterRequiredIsTheNearestDoubleToSevenThirdsOfEveryAcidAmount)
 {
     for (int acid = 50; acid <= 149; ++acid) {
         Real exact(53);
         mpfr_set_ui(*exact, static_cast<unsigned long>(7 * acid), MPFR_RNDN);
         mpfr_div_ui(*exact, *exact, 3, MPFR_RNDN);
-        EXPECT_EQ(waterRequired(acid), mpfr_get_d(*exact, MPFR_RNDN)) << "acid " << acid;
+        EXPECT_EQ(waterRequiredFor(acid), mpfr_get_d(*exact, MPFR_RNDN)) << "acid " << acid;
     }
 }
 
@@ -77,7 +68,7 @@ TEST(Judgement, DoublesGiveTheExtendedResultForEveryDoubleNearEveryBound)
     long inexact = 0;
     long successes = 0;
     for (int acid = 50; acid <= 149; ++acid) {
-        const double required = waterRequired(acid);
+        const double required = waterRequiredFor(acid);
         for (const double bound : {required - required / 20.0, required + required / 20.0}) {
             double given = bound;
             for (int i = 0; i < reach; ++i)
