@@ -1,18 +1,26 @@
 #!/usr/bin/env bash
 # Builds the Debian package, checks it with lintian, installs it with apt-get
 # and starts the installed game from its menu entry in Xvfb, which must show
-# its window and end cleanly when the window is closed.
+# its window and end cleanly when the window is closed. The package is
+# removed again afterwards, unless the game was installed before.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-deb=$(scripts/package.sh | tail -n 1)
-echo "package: $deb"
+scripts/setup.sh test
+scripts/package.sh
+deb=$(scripts/deb-path.sh)
 lintian --fail-on error --suppress-tags-from-file scripts/lintian-accepted "$deb"
 
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
     sudo=(sudo)
 fi
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --reinstall "./$deb" >/dev/null
+export DEBIAN_FRONTEND=noninteractive
+if dpkg-query -W -f='${Status}' zaviltor 2>/dev/null | grep -q 'install ok installed'; then
+    echo "package: zaviltor was installed before; it is reinstalled from $deb and stays"
+else
+    trap '"${sudo[@]}" apt-get purge -y -qq zaviltor >/dev/null && echo "package: removed again"' EXIT
+fi
+"${sudo[@]}" apt-get install -y -qq --reinstall "./$deb" >/dev/null
 # Started from the menu entry that the package installed, as a desktop starts
 # it, without /usr/games on PATH.
 entry=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | sed -n 's|^\./usr/share/applications/\(.*\.desktop\)$|/usr/share/applications/\1|p')

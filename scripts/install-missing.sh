@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs those of the named Debian packages that are missing, quietly, with
-# apt-get (through sudo when not root); does nothing when all are there. A
-# package named with an architecture (libmpfr-dev:arm64) has that
-# architecture added to dpkg first.
+# apt-get (through sudo when not root); does nothing when all are there. Only
+# scripts/setup.sh calls it, which holds the lists. A package named with an
+# architecture (libmpfr-dev:arm64) has that architecture added to dpkg first,
+# and that is said before it is done, as it lasts.
 set -euo pipefail
 
 sudo=()
@@ -22,6 +23,9 @@ for p in "${missing[@]}"; do
     *:*)
         arch=${p##*:}
         if [ "$arch" != "$(dpkg --print-architecture)" ] && ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+            echo "setup: adding the architecture $arch to dpkg (dpkg --add-architecture $arch): it stays, and every" \
+                "later apt-get update fetches its package lists too; 'dpkg --remove-architecture $arch' undoes it" \
+                "once its packages are removed"
             "${sudo[@]}" dpkg --add-architecture "$arch"
         fi
         ;;

@@ -1,31 +1,25 @@
 #!/usr/bin/env bash
-# Builds the Debian package in build-deb/ with Debian's hardening flags:
-# a release build installed under /usr, the game in /usr/games as Debian
-# places games, packed by cpack -G DEB. Reproducible: the timestamps come
-# from SOURCE_DATE_EPOCH (the last commit's by default), and the compiler
-# writes no build path into the binary.
+# Builds the Debian package build-deb/zaviltor_VERSION_ARCH.deb (or in
+# $DEB_BUILD_DIR) with Debian's hardening flags: a release build installed
+# under /usr, the game in /usr/games as Debian places games, packed by
+# cpack -G DEB. Reproducible: every timestamp is scripts/source-date-epoch.sh's,
+# permissions do not depend on the caller's umask, and the compiler writes no
+# build path into the binary. Prints the package's path last.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh test
+scripts/setup.sh package
 build_dir=${DEB_BUILD_DIR:-build-deb}
-# Every timestamp in the package is the last commit's, so that builds of one
-# commit give the same bytes wherever and whenever they are made. In a copy
-# of the tree without git, ZAVILTOR_COMMIT_TIME gives it, or else the
-# changelog's newest entry does, as in Debian's own builds.
-if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-    SOURCE_DATE_EPOCH=${ZAVILTOR_COMMIT_TIME:-}
-fi
-if [ -z "$SOURCE_DATE_EPOCH" ] && git rev-parse --git-dir >/dev/null 2>&1; then
-    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
-fi
-if [ -z "$SOURCE_DATE_EPOCH" ]; then
-    SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l data/changelog -STimestamp)
-fi
+# Files and folders made by the install step take their modes from the umask,
+# as they do in dpkg-buildpackage, which sets this one for the same reason.
+umask 0022
+SOURCE_DATE_EPOCH=$(scripts/source-date-epoch.sh)
 export SOURCE_DATE_EPOCH
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
 export CXXFLAGS="$CXXFLAGS $CPPFLAGS"
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games \
     -DBUILD_TESTING=OFF -DZAVILTOR_BENCHMARKS=OFF >/dev/null
 cmake --build "$build_dir" --parallel
+rm -f "$build_dir"/zaviltor_*.deb
 (cd "$build_dir" && cpack -G DEB >/dev/null)
-ls "$build_dir"/zaviltor_*.deb
+deb=$(scripts/deb-path.sh "$build_dir")
+echo "package: $deb"

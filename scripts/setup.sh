@@ -1,35 +1,72 @@
 #!/usr/bin/env bash
-# Installs, only when missing, the Debian packages that the project needs:
-#   scripts/setup.sh play   building and playing the game
-#   scripts/setup.sh test   that, and everything the tests, fuzzing, the
-#                           benchmarks and the Debian package need (default)
-# Quiet and idempotent; uses sudo when not root.
+# The one list of the Debian packages that the project needs, by what they
+# are needed for. Installs, only when missing, those of one profile:
+#   play           building and playing the game
+#   package        that, and building the Debian package
+#   test           that, and every test, fuzzing and the benchmarks (default)
+#   architectures  the cross compilers, qemu-user and other architectures'
+#                  MPFR for the rules' tests on arm64, armhf and i386; adds
+#                  those three architectures to dpkg, and says so first
+#   arm64-game     Qt's arm64 packages for the whole game cross-built for arm64
+#   fresh-root     making a fresh Debian root for CI
+#   reprotest      Debian's reproducibility checker and what its variations use
+# The names hold on Debian 12 and 13 alike. A profile whose packages are all
+# installed costs one dpkg query a package, and no apt-get. Uses sudo when
+# not root.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 profile=${1:-test}
-packages=(
+play=(
     # build the game
     cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libmpfr-dev
     # run it: Qt's X11 and Wayland plugins, and the fonts of the window and its boxes
     qt6-qpa-plugins qt6-wayland fonts-wine fonts-texgyre fonts-dejavu-core
 )
+package=(
+    "${play[@]}"
+    # dpkg-buildflags, dpkg-shlibdeps and dpkg-parsechangelog; file for cpack
+    dpkg-dev file
+)
+test=(
+    "${package[@]}"
+    # tests and benchmarks, and clang with its runtimes for fuzzing
+    libgtest-dev libbenchmark-dev clang libclang-rt-dev
+    python3 python3-pyatspi python3-xlib dbus at-spi2-core
+    # a real X server for the end-to-end tests, and what drives and photographs it
+    xvfb xauth x11-utils xdotool imagemagick openbox
+    # desktop integration, checks of the Debian package, a Wayland compositor
+    desktop-file-utils appstream lintian weston
+)
+cross=(g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user libc6-dev-i386 googletest libc++-dev libc++abi-dev)
+
 case "$profile" in
-play) ;;
-test)
-    packages+=(
-        # tests and benchmarks, and clang with its runtimes for fuzzing
-        libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
-        python3 python3-pyatspi python3-xlib dbus at-spi2-core
-        # a real X server for the end-to-end tests, and what drives and photographs it
-        xvfb xauth x11-utils xdotool imagemagick openbox
-        # desktop integration and the Debian package, and a Wayland compositor to run on
-        desktop-file-utils appstream lintian dpkg-dev weston
-    )
+play | package | test)
+    declare -n wanted=$profile
+    ;;
+architectures)
+    "$0" test
+    # g++ -m32 links with the 32-bit C++ library of its own major version.
+    wanted=("${cross[@]}" "lib32stdc++-$(g++ -dumpversion | cut -d. -f1)-dev")
+    for arch in arm64 armhf i386; do
+        wanted+=("libmpfr-dev:$arch" "libgmp-dev:$arch")
+    done
+    ;;
+arm64-game)
+    "$0" test
+    wanted=(g++-aarch64-linux-gnu qemu-user qt6-base-dev:arm64 qt6-qpa-plugins:arm64 libmpfr-dev:arm64 libgl-dev:arm64)
+    ;;
+fresh-root)
+    wanted=(mmdebstrap util-linux)
+    ;;
+reprotest)
+    "$0" package
+    wanted=(reprotest faketime disorderfs fuse3 diffoscope-minimal)
     ;;
 *)
-    echo "usage: scripts/setup.sh [play|test]" >&2
+    echo "usage: scripts/setup.sh [play|package|test|architectures|arm64-game|fresh-root|reprotest]" >&2
     exit 2
     ;;
 esac
 
-exec "$(dirname "$0")/install-missing.sh" "${packages[@]}"
+exec scripts/install-missing.sh "${wanted[@]}"

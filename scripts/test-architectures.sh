@@ -10,16 +10,10 @@ cd "$(dirname "$0")/.."
 
 architectures=(arm64 armhf i386)
 # How each runs here: ARM under qemu-user, i386 on the amd64 kernel itself.
-declare -A emulators=([arm64]=qemu-aarch64 [armhf]=qemu-arm [i386]=)
-packages=(g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user lib32stdc++-12-dev libc6-dev-i386
-          googletest libc++-14-dev libc++abi-14-dev clang)
-for arch in "${architectures[@]}"; do
-    packages+=("libmpfr-dev:$arch" "libgmp-dev:$arch")
-done
-scripts/install-missing.sh "${packages[@]}"
+declare -A emulators=([arm64]=qemu-aarch64 [armhf]=qemu-arm [i386]="")
+scripts/setup.sh architectures
 
 # The native build is the one the other three are compared with.
-scripts/setup.sh test
 BUILD_TARGET=reader_vectors scripts/build.sh -DZAVILTOR_REQUIRE_TESTS=ON
 out=build-arch/vectors
 mkdir -p "$out"

@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
-# Runs the test command, scripts/test.sh, inside a freshly made minimal
-# Debian 12 root, so that a package the project's own setup forgets to install
-# fails here instead of passing on a machine that happens to have it.
+# scripts/test-fresh-root.sh [SUITE [COMMAND...]]
+# Runs a command (the test command, scripts/test.sh, by default) inside a
+# freshly made minimal Debian root of the given suite (12, 13, bookworm,
+# trixie, forky...; this machine's own release by default), so that a package
+# the project's own setup forgets to install fails here instead of passing on
+# a machine that happens to have it.
 #
-# The root is made by mmdebstrap from this machine's own apt sources. The
-# tests run in private mount and PID namespaces: proc, dev, sys and a tmpfs
-# /tmp are mounted there and vanish with the namespace, and every process the
-# tests leave behind ends with it, however the run ends. The root is removed
+# The root is made by mmdebstrap from this machine's apt sources, with their
+# suites renamed for the one asked for. The project is copied in as a release
+# tarball gives it: without .git and build folders. The command runs in
+# private mount and PID namespaces: proc, dev, sys and a tmpfs /tmp are
+# mounted there and vanish with the namespace, and every process the command
+# leaves behind ends with it, however the run ends. The root is removed
 # afterwards unless ZAVILTOR_KEEP_ROOT=1.
 #
-# Needs root (through sudo otherwise). Downloaded packages are kept in
-# ZAVILTOR_APT_CACHE (this machine's apt cache by default) to spare the
-# network on the next run; nothing installed is kept.
+# The root shares nothing that another process may lock or change: packages
+# it downloads are kept in a cache of this script's own for the suite
+# (ZAVILTOR_APT_CACHE, by default /var/cache/zaviltor-fresh-root/SUITE), which
+# is copied in before the run and takes the new packages back after it, each
+# time under a lock; apt in the root has its own archive folder. So runs may
+# go side by side. Needs root (through sudo otherwise).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$PWD
@@ -20,21 +28,20 @@ if [ "$(id -u)" -ne 0 ]; then
     exec sudo --preserve-env=CI,FUZZ_SECONDS,ZAVILTOR_KEEP_ROOT,ZAVILTOR_APT_CACHE "$0" "$@"
 fi
 
-scripts/install-missing.sh mmdebstrap
+host_suite=$(. /etc/os-release && echo "${VERSION_CODENAME:?no VERSION_CODENAME in /etc/os-release}")
+suite=${1:-$host_suite}
+case "$suite" in
+12) suite=bookworm ;;
+13) suite=trixie ;;
+14) suite=forky ;;
+esac
+shift || true
+command=("$@")
+[ ${#command[@]} -gt 0 ] || command=(scripts/test.sh)
 
-# This machine's apt sources, each file handed to mmdebstrap as it stands.
-sources=()
-for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
-    if [ -f "$f" ] && grep -q -E '^[[:space:]]*(deb|Types:)' "$f"; then
-        sources+=("$f")
-    fi
-done
-if [ ${#sources[@]} -eq 0 ]; then
-    echo "fresh root: this machine has no apt sources to build a root from" >&2
-    exit 1
-fi
+scripts/setup.sh fresh-root
 
-root=$(mktemp -d "${TMPDIR:-/var/tmp}/zaviltor-root.XXXXXX")
+root=$(mktemp -d "${TMPDIR:-/var/tmp}/zaviltor-root-$suite.XXXXXX")
 cleanup() {
     if [ "${ZAVILTOR_KEEP_ROOT:-0}" = 1 ]; then
         echo "fresh root: kept in $root"
@@ -44,39 +51,78 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# This machine's apt sources, each with its suites renamed for the one asked
+# for (bookworm-security becomes trixie-security, and so on).
+mkdir "$root/sources"
+sources=()
+for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
+    if [ -f "$f" ] && grep -q -E '^[[:space:]]*(deb|Types:)' "$f"; then
+        copy="$root/sources/$(basename "$f")"
+        sed -E -e "/^[[:space:]]*Suites:/ s/([[:space:]])$host_suite(-[a-z]+)?\\b/\\1$suite\\2/g" \
+            -e "/^[[:space:]]*deb(-src)?[[:space:]]/ s/^(([^[:space:]]+[[:space:]]+)(\\[[^]]*\\][[:space:]]+)?[^[:space:]]+[[:space:]]+)$host_suite(-[a-z]+)?\\b/\\1$suite\\4/" \
+            "$f" > "$copy"
+        sources+=("$copy")
+    fi
+done
+if [ ${#sources[@]} -eq 0 ]; then
+    echo "fresh root: this machine has no apt sources to build a root from" >&2
+    exit 1
+fi
+
 start=$SECONDS
-echo "== fresh Debian 12 root in $root"
-mmdebstrap --quiet --variant=minbase bookworm "$root" "${sources[@]}"
+echo "== fresh Debian $suite root in $root, running ${command[*]}"
+mmdebstrap --quiet --variant=minbase "$suite" "$root/fs" "${sources[@]}"
 echo "fresh root: made in $((SECONDS - start)) s"
+fs=$root/fs
 
-# The project as it stands in this work tree: tracked files and new ones that
-# git does not ignore, without the build folders.
-mkdir "$root/src"
-git -C "$src" ls-files -z --cached --others --exclude-standard \
-    | (cd "$src" && tar --null --ignore-failed-read -T - -cf -) \
-    | tar -xf - -C "$root/src"
-# The package's timestamps come from the commit, and the root has no git. It
-# is handed over under a name of the project's own: exported as
-# SOURCE_DATE_EPOCH for the whole run, it would also reach the tools that the
-# setup runs (fontconfig's cache would then never match the fonts, and every
-# program would scan them all again).
-epoch=$(git -C "$src" log -1 --format=%ct 2>/dev/null || date +%s)
+# The project as it stands in this work tree, tracked files and new ones that
+# git does not ignore, without .git and the build folders.
+mkdir "$fs/src"
+if git -C "$src" rev-parse --git-dir >/dev/null 2>&1; then
+    git -C "$src" ls-files -z --cached --others --exclude-standard \
+        | (cd "$src" && tar --null --ignore-failed-read -T - -cf -) \
+        | tar -xf - -C "$fs/src"
+else
+    tar -C "$src" --exclude=./.git --exclude='./build*' -cf - . | tar -xf - -C "$fs/src"
+fi
 
-cache=${ZAVILTOR_APT_CACHE:-/var/cache/apt/archives}
-mkdir -p "$cache/partial"
-cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+cache=${ZAVILTOR_APT_CACHE:-/var/cache/zaviltor-fresh-root/$suite}
+mkdir -p "$cache"
+# Copies the .deb files of one folder into another that lacks them, as hard
+# links where both are on one file system; under the cache's lock, so that a
+# run never sees another's half-copied file.
+share_packages() {
+    (
+        flock 9
+        find "$1" -maxdepth 1 -name '*.deb' -printf '%f\0' | while IFS= read -r -d '' deb; do
+            if [ ! -e "$2/$deb" ]; then
+                ln "$1/$deb" "$2/$deb" 2>/dev/null || { cp "$1/$deb" "$2/.$deb.part" && mv "$2/.$deb.part" "$2/$deb"; }
+            fi
+        done
+    ) 9>"$cache.lock"
+}
+share_packages "$cache" "$fs/var/cache/apt/archives"
+harvest() {
+    share_packages "$fs/var/cache/apt/archives" "$cache"
+    cleanup
+}
+trap harvest EXIT
+cp -L /etc/resolv.conf "$fs/etc/resolv.conf"
 
-export ROOT=$root CACHE=$cache EPOCH=$epoch
+export FS=$fs
+status=0
 unshare --mount --pid --fork --propagation private -- bash -euo pipefail -c '
-    mount -t proc proc "$ROOT/proc"
-    mount --rbind /sys "$ROOT/sys"
-    mount --rbind /dev "$ROOT/dev"
-    mount -t tmpfs -o mode=1777 tmpfs "$ROOT/tmp"
-    mount --bind "$CACHE" "$ROOT/var/cache/apt/archives"
-    exec chroot "$ROOT" /usr/bin/env -i \
+    mount -t proc proc "$FS/proc"
+    mount --rbind /sys "$FS/sys"
+    mount --rbind /dev "$FS/dev"
+    mount -t tmpfs -o mode=1777 tmpfs "$FS/tmp"
+    exec chroot "$FS" /usr/bin/env -i \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
         HOME=/root LANG=C.UTF-8 TERM=dumb CI="${CI:-}" FUZZ_SECONDS="${FUZZ_SECONDS:-60}" \
-        ZAVILTOR_COMMIT_TIME="$EPOCH" \
-        /bin/bash -c "cd /src && scripts/test.sh"
-'
-echo "fresh root: setup, build and tests passed in $((SECONDS - start)) s in all"
+        /bin/bash -c "cd /src && \"\$@\"" bash "$@"
+' bash "${command[@]}" || status=$?
+if [ "$status" -ne 0 ]; then
+    echo "fresh root: Debian $suite: ${command[*]} failed with status $status after $((SECONDS - start)) s" >&2
+    exit "$status"
+fi
+echo "fresh root: Debian $suite: ${command[*]} passed in $((SECONDS - start)) s in all"

@@ -56,8 +56,19 @@ def check_desktop_entry(prefix, app_id):
 
 def check_appstream(prefix, app_id):
     path = prefix / "share/metainfo" / f"{app_id}.metainfo.xml"
-    subprocess.run(["appstreamcli", "validate", "--no-net", "--explain", str(path)], check=True)
+    # Warnings fail validation under appstream 1.0 but not under 0.16: none
+    # is accepted on either.
+    result = subprocess.run(["appstreamcli", "validate", "--no-net", "--explain", str(path)],
+                            capture_output=True, text=True)
+    print(result.stdout, result.stderr)
+    assert result.returncode == 0, "validation failed"
+    warnings = [line for line in result.stdout.splitlines() if line.startswith(("W:", "E:"))]
+    assert not warnings, warnings
     root = ET.parse(path).getroot()
+    assert root.findtext("url[@type='homepage']"), "no homepage"
+    assert root.findtext("developer/name"), "no developer"
+    assert root.find("developer_name") is None, "developer_name is deprecated"
+    assert root.findtext("screenshots/screenshot/image"), "no screenshot"
     assert root.findtext("project_license") == "MIT"
     assert root.find("content_rating") is not None, "no content rating"
     assert root.find("releases/release") is not None, "no release"

@@ -15,8 +15,8 @@ import sys
 import tempfile
 import time
 
-from xsession import (XServer, application, centre, ended_cleanly, extents, find, game_env, in_private_session,
-                      stop, text_of, wait_for)
+from xsession import (DIALOG, FRAME, LABEL, PUSH_BUTTON, TEXT, XServer, application, centre, ended_cleanly, extents,
+                      find, game_env, in_private_session, role_name, stop, text_of, wait_for)
 
 SUCCESS = "Výborně, můžeš zkusit další"
 EXPLOSION = "Ouha, výbuch tě připravil o život! "
@@ -25,7 +25,7 @@ OVERDONE = "To jsi přehnal!"
 
 def shown_counts(frame):
     """The attempt and explosion counts, as a screen reader hears them."""
-    return tuple(wait_for(title, lambda: find(frame, "label", startswith=title + ": ")).name.split(": ")[1]
+    return tuple(wait_for(title, lambda: find(frame, LABEL, startswith=title + ": ")).name.split(": ")[1]
                  for title in ("počet pokusů", "počet výbuchů"))
 
 
@@ -39,18 +39,18 @@ def main(executable, out):
         # A Czech desktop: the decimal separator is a comma.
         game = subprocess.Popen([executable], env=x.env(LC_NUMERIC="cs_CZ.UTF-8"))
         app = wait_for("the game on the accessibility bus", lambda: application("zaviltor"))
-        frame = wait_for("the main window", lambda: find(app, "frame", "Zaviltor"))
+        frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
         window = x.game_window()
         geometry = x.xdotool("getwindowgeometry", window)
         assert "Position: 0,0" in geometry and "Geometry: 345x412" in geometry, geometry
 
         def control(role, name=None, startswith=None):
-            return wait_for(f"{role} {name or startswith}", lambda: find(frame, role, name, startswith))
+            return wait_for(f"{role_name(role)} {name or startswith}", lambda: find(frame, role, name, startswith))
 
-        button1 = control("push button", "novou kyselinu")
-        button2 = control("push button", "smíchat")
-        edit1 = control("text", "kyselina")
-        edit2 = control("text", "zadej množství vody")
+        button1 = control(PUSH_BUTTON, "novou kyselinu")
+        button2 = control(PUSH_BUTTON, "smíchat")
+        edit1 = control(TEXT, "kyselina")
+        edit2 = control(TEXT, "zadej množství vody")
 
         def counts():
             return shown_counts(frame)
@@ -65,17 +65,17 @@ def main(executable, out):
             wait_for(f"{text!r} in the water field", lambda: text_of(edit2) == text)
 
         def answer_box(expected, close="click", shot=None):
-            box = wait_for("a box", lambda: find(app, "dialog", "zaviltor"))
-            label = wait_for("its text", lambda: find(box, "label", expected))
+            box = wait_for("a box", lambda: find(app, DIALOG, "zaviltor"))
+            label = wait_for("its text", lambda: find(box, LABEL, expected))
             assert label.name == expected, label.name
             if shot:
                 bx, by, bw, bh = extents(box)
                 x.screenshot(out / shot, crop=f"{bw}x{bh}+{bx}+{by}")
             if close == "click":
-                click(find(box, "push button", "OK"))
+                click(find(box, PUSH_BUTTON, "OK"))
             else:
                 x.xdotool("key", close)
-            wait_for("the box to close", lambda: game.poll() is not None or find(app, "label", expected) is None)
+            wait_for("the box to close", lambda: game.poll() is not None or find(app, LABEL, expected) is None)
 
         x.screenshot(out / "zaviltor-window.png", window=window)
         assert counts() == ("0", "0")
@@ -122,7 +122,7 @@ def main(executable, out):
         assert game.poll() is None, "the game ended too early"
         click(button2)
         answer_box(EXPLOSION)
-        wait_for("the closing message", lambda: find(app, "label", OVERDONE))
+        wait_for("the closing message", lambda: find(app, LABEL, OVERDONE))
         assert counts() == ("8", "5"), counts()
         answer_box(OVERDONE, close="Return")
         ended_cleanly(game)
@@ -185,12 +185,12 @@ def close_window(executable, out, desktop_entry):
         assert wm_class.split(", ")[1] == f'"{startup_wm_class}"', (wm_class, startup_wm_class)
         x.screenshot(out / "zaviltor-framed.png", crop="360x430+0+0")
         # One mix first, so that the counts are not where they started.
-        button2 = wait_for("the mix button", lambda: find(app, "push button", "smíchat"))
+        button2 = wait_for("the mix button", lambda: find(app, PUSH_BUTTON, "smíchat"))
         x.xdotool("mousemove", *centre(button2), "click", "1")
-        wait_for("the message box", lambda: find(app, "label", SUCCESS))
+        wait_for("the message box", lambda: find(app, LABEL, SUCCESS))
         x.xdotool("key", "Return")
-        wait_for("the box to close", lambda: find(app, "label", SUCCESS) is None)
-        assert shown_counts(find(app, "frame", "Zaviltor")) == ("1", "0")
+        wait_for("the box to close", lambda: find(app, LABEL, SUCCESS) is None)
+        assert shown_counts(find(app, FRAME, "Zaviltor")) == ("1", "0")
         x.activate(window)
         x.xdotool("key", "alt+F4")
         ended_cleanly(game)
@@ -226,18 +226,18 @@ def scaled(executable, out):
                     return close and geometry
                 geometry = wait_for(f"the window near {expected}", near_expected)
                 x.screenshot(out / f"zaviltor-scale-{factor}.png", crop=f"{geometry[2]}x{geometry[3]}+0+0")
-                frame = wait_for("the main window", lambda: find(app, "frame", "Zaviltor"))
-                button2 = wait_for("the mix button", lambda: find(frame, "push button", "smíchat"))
+                frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
+                button2 = wait_for("the mix button", lambda: find(frame, PUSH_BUTTON, "smíchat"))
                 # Qt 6.4 reports accessible extents in logical pixels; X wants device pixels.
                 ratio = int(x.xdotool("getwindowgeometry", window).split("Geometry: ")[1].split("x")[0]) / extents(frame)[2]
                 x.xdotool("mousemove", *(round(c * ratio) for c in centre(button2)), "click", "1")
-                box = wait_for("the message box", lambda: find(app, "dialog", "zaviltor"))
-                wait_for("its text", lambda: find(box, "label", SUCCESS))
+                box = wait_for("the message box", lambda: find(app, DIALOG, "zaviltor"))
+                wait_for("its text", lambda: find(box, LABEL, SUCCESS))
                 time.sleep(0.2)
                 bx, by, bw, bh = (round(v * ratio) for v in extents(box))
                 x.screenshot(out / f"zaviltor-box-scale-{factor}.png", crop=f"{bw}x{bh}+{bx}+{by}")
                 x.xdotool("key", "Return")
-                wait_for("the box to close", lambda: find(app, "dialog", "zaviltor") is None)
+                wait_for("the box to close", lambda: find(app, DIALOG, "zaviltor") is None)
                 x.activate(window)
                 x.xdotool("key", "alt+F4")
                 ended_cleanly(game)
@@ -265,17 +265,17 @@ def wayland(executable):
         game = subprocess.Popen([executable], env=game_env(XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY="zaviltor-test",
                                                            QT_QPA_PLATFORM="wayland"))
         app = wait_for("the game on the accessibility bus", lambda: application("zaviltor"))
-        frame = wait_for("the main window", lambda: find(app, "frame", "Zaviltor"))
-        mix = wait_for("the mix button", lambda: find(frame, "push button", "smíchat"))
-        water = wait_for("the water field", lambda: find(frame, "text", "zadej množství vody"))
+        frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
+        mix = wait_for("the mix button", lambda: find(frame, PUSH_BUTTON, "smíchat"))
+        water = wait_for("the water field", lambda: find(frame, TEXT, "zadej množství vody"))
 
         def press(node):
             node.queryAction().doAction(0)
 
         def answer(expected):
-            box = wait_for(f"the box {expected!r}", lambda: find(app, "label", expected) and find(app, "dialog", "zaviltor"))
-            press(find(box, "push button", "OK"))
-            wait_for("the box to close", lambda: game.poll() is not None or find(app, "label", expected) is None)
+            box = wait_for(f"the box {expected!r}", lambda: find(app, LABEL, expected) and find(app, DIALOG, "zaviltor"))
+            press(find(box, PUSH_BUTTON, "OK"))
+            wait_for("the box to close", lambda: game.poll() is not None or find(app, LABEL, expected) is None)
 
         def counts():
             return shown_counts(frame)

@@ -14,6 +14,14 @@ import pyatspi
 TIMEOUT = 15.0
 RUNTIME_DIR = os.environ.get("XDG_RUNTIME_DIR", "")
 
+# Roles are compared by number: their names change between at-spi2-core
+# releases ("push button" became "button" in 2.56), their numbers do not.
+DIALOG = pyatspi.ROLE_DIALOG
+FRAME = pyatspi.ROLE_FRAME
+LABEL = pyatspi.ROLE_LABEL
+PUSH_BUTTON = pyatspi.ROLE_PUSH_BUTTON
+TEXT = pyatspi.ROLE_TEXT
+
 
 def in_private_session(argv):
     """Runs this script again inside a D-Bus session of its own, with a runtime
@@ -127,10 +135,16 @@ def application(name):
     return None
 
 
+def role_name(role):
+    """A role as words, for messages."""
+    return getattr(role, "value_nick", str(role)).replace("-", " ")
+
+
 def find(node, role, name=None, startswith=None):
-    """The first descendant with that role whose name matches, if any."""
+    """The first descendant with that role (a pyatspi.ROLE_ constant) whose
+    name matches, if any."""
     def matches(n):
-        if n.getRoleName() != role:
+        if n.getRole() != role:
             return False
         if name is not None and n.name != name:
             return False
