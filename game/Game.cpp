@@ -8,6 +8,11 @@
 
 namespace zaviltor {
 
+double waterRequired(std::int32_t acid)
+{
+    return static_cast<double>(7 * acid) / 3.0;
+}
+
 bool isGoodMix(double waterGiven, double waterRequired)
 {
     // Near either bound the water given lies within a factor of two of the
@@ -27,7 +32,7 @@ Game::Game(Draw draw)
 void Game::newAcid(Host& host)
 {
     m_state.AcidAmount = m_draw() + AcidBase;
-    m_state.WaterRequired = static_cast<double>(7 * m_state.AcidAmount) / 3.0;
+    m_state.WaterRequired = waterRequired(m_state.AcidAmount);
     host.showAcidAmount(m_state.AcidAmount);
 }
 

@@ -25,6 +25,10 @@ inline constexpr const char* SuccessMessage = "Výborně, můžeš zkusit dalš�
 inline constexpr const char* ExplosionMessage = "Ouha, výbuch tě připravil o život! ";
 inline constexpr const char* OverdoneMessage = "To jsi přehnal!";
 
+// Expects an acid amount; returns the water it requires, 7 x acid / 3: the
+// product exact in integers, the quotient the double nearest to it.
+double waterRequired(std::int32_t acid);
+
 // Returns whether the water given dilutes the acid that needs the water
 // required: within one twentieth of it, bound included, with the result that
 // extended precision gives.

@@ -109,11 +109,11 @@ TForm2::TForm2(zaviltor::Game::Draw draw, QWidget* parent)
 
     // A paste too long for a field changes nothing, and the player is told so
     // once the paste has returned.
-    connect(ui->Edit2, &TEdit::pasteRefused, this, [this] {
-        refuseLongText(QStringLiteral("do pole pro vodu"), TEdit::MaxLength);
+    connect(ui->Edit2, &WaterField::insertionRefused, this, [this] {
+        refuseLongText(QStringLiteral("do pole pro vodu"), WaterField::MaxLength);
     }, Qt::QueuedConnection);
-    connect(ui->Memo1, &TMemo::pasteRefused, this, [this] {
-        refuseLongText(QStringLiteral("do pravidel"), TMemo::MaxLength);
+    connect(ui->Memo1, &RulesTextBox::insertionRefused, this, [this] {
+        refuseLongText(QStringLiteral("do pravidel"), RulesTextBox::MaxLength);
     }, Qt::QueuedConnection);
 
     connect(ui->Button1, &QPushButton::clicked, this, &TForm2::Button1Click);

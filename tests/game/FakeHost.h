@@ -31,12 +31,3 @@ public:
         return taken;
     }
 };
-
-// The water that the game sets for an acid amount, as it stores it.
-inline double waterRequiredFor(int acid)
-{
-    zaviltor::Game game([acid] { return acid - zaviltor::AcidBase; });
-    FakeHost host;
-    game.newAcid(host);
-    return game.state().WaterRequired;
-}

@@ -5,7 +5,6 @@
 // can be compared byte for byte: halfway points of the extended type and of
 // doubles, the overflow thresholds of both, the tiniest values, and waters a
 // hair either side of every bound.
-#include "FakeHost.h"
 #include "Game.h"
 #include "NumberReader.h"
 
@@ -149,7 +148,7 @@ int main()
             const double water = zaviltor::readDouble(text, ".");
             std::printf(" | %016" PRIx64 " |", bitsOf(water));
             for (int acid = 50; acid <= 149; ++acid)
-                std::putchar(zaviltor::isGoodMix(water, waterRequiredFor(acid)) ? '1' : '0');
+                std::putchar(zaviltor::isGoodMix(water, zaviltor::waterRequired(acid)) ? '1' : '0');
         } catch (const zaviltor::GameError& error) {
             std::printf(" | %s", error.message().size() > 60 ? error.message().substr(error.message().size() - 40).c_str()
                                                              : error.message().c_str());

@@ -124,7 +124,7 @@ TEST_P(FailedMixFixture, FailedMixRaisesItsErrorAndChangesNothing)
         game.mix(host);
         FAIL() << "the mix went through";
     } catch (const GameError& error) {
-        EXPECT_EQ(error.what(), GetParam().message);
+        EXPECT_EQ(error.message(), GetParam().message);
     }
     EXPECT_EQ(host.events, Events{});
     EXPECT_EQ(game.state(), before);

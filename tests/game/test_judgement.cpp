@@ -1,7 +1,6 @@
 // The judgement is made in doubles; these tests show, against MPFR, that it
 // gives what forming the difference and the twentieth in the extended type
 // (a 64-bit significand) gives, for every double near every bound.
-#include "FakeHost.h"
 #include "Game.h"
 
 #include <gtest/gtest.h>
@@ -51,13 +50,17 @@ bool exactJudgement(double given, double required)
     return mpfr_lessequal_p(*scaled, *r) != 0;
 }
 
+// Where doubles are computed in x87 registers (i386), 7 x acid / 3 is rounded
+// to 64 bits first and then to 53, which can differ from the nearest double:
+// this test is there to fail on that double rounding, and passes trivially
+// elsewhere.
 TEST(Judgement, WaterRequiredIsTheNearestDoubleToSevenThirdsOfEveryAcidAmount)
 {
     for (int acid = 50; acid <= 149; ++acid) {
         Real exact(53);
         mpfr_set_ui(*exact, static_cast<unsigned long>(7 * acid), MPFR_RNDN);
         mpfr_div_ui(*exact, *exact, 3, MPFR_RNDN);
-        EXPECT_EQ(waterRequiredFor(acid), mpfr_get_d(*exact, MPFR_RNDN)) << "acid " << acid;
+        EXPECT_EQ(zaviltor::waterRequired(acid), mpfr_get_d(*exact, MPFR_RNDN)) << "acid " << acid;
     }
 }
 
@@ -68,7 +71,7 @@ TEST(Judgement, DoublesGiveTheExtendedResultForEveryDoubleNearEveryBound)
     long inexact = 0;
     long successes = 0;
     for (int acid = 50; acid <= 149; ++acid) {
-        const double required = waterRequiredFor(acid);
+        const double required = zaviltor::waterRequired(acid);
         for (const double bound : {required - required / 20.0, required + required / 20.0}) {
             double given = bound;
             for (int i = 0; i < reach; ++i)

@@ -2,8 +2,8 @@
 #include "BoxAnswerer.h"
 #include "Game.h"
 #include "MessageBoxes.h"
-#include "TEdit.h"
-#include "TMemo.h"
+#include "WaterField.h"
+#include "RulesTextBox.h"
 #include "Unit2.h"
 
 #include <QAccessible>
@@ -97,7 +97,7 @@ private Q_SLOTS:
         row("Label2", "QLabel", {32, 208, 38, 13}, "kyselina");
         row("Label3", "QLabel", {168, 208, 98, 13}, "zadej množství vody");
         row("Edit1", "QLineEdit", {32, 232, 97, 21}, "");
-        row("Edit2", "TEdit", {168, 232, 121, 21}, "0");
+        row("Edit2", "WaterField", {168, 232, 121, 21}, "0");
         row("Button2", "QPushButton", {120, 264, 97, 25}, "smíchat");
         row("Label4", "QLabel", {32, 296, 68, 13}, "počet pokusů:");
         row("Label5", "QLabel", {184, 296, 75, 13}, "počet výbuchů:");
@@ -114,7 +114,7 @@ private Q_SLOTS:
         QWidget* widget = form->findChild<QWidget*>(name);
         QVERIFY(widget);
         QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), className);
-        if (className == QLatin1String("TEdit"))
+        if (className == QLatin1String("WaterField"))
             QVERIFY(widget->inherits("QLineEdit"));
         QCOMPARE(widget->pos(), geometry.topLeft());
         if (className == QLatin1String("QLabel")) {
@@ -283,62 +283,6 @@ private Q_SLOTS:
         QVERIFY(!QApplication::activeModalWidget());
     }
 
-    void messageBoxIsCentredOnTheScreenAndWrappedAtHalfItsWidth()
-    {
-        const QRect screen = form->screen()->availableGeometry();
-        const auto boxes = mix(QStringLiteral("0"));
-        QCOMPARE(boxes.size(), 1);
-        QVERIFY2(qAbs(boxes[0].geometry.center().x() - screen.center().x()) <= 1, "not centred across");
-        QVERIFY2(qAbs(boxes[0].geometry.center().y() - screen.center().y()) <= 1, "not centred down");
-
-        BoxAnswerer answerer;
-        answerer.probe = [] {
-            auto* label = QApplication::activeModalWidget()->findChild<QLabel*>(QStringLiteral("text"));
-            return QString::number(label->width());
-        };
-        zaviltor::showMessageBox(QString(QStringLiteral("slovo ")).repeated(400));
-        QCOMPARE(answerer.seen.size(), 1);
-        QVERIFY(answerer.seen[0].extra.toInt() <= screen.width() / 2);
-        QVERIFY(answerer.seen[0].geometry.height() > 100);
-    }
-
-    void hugeTextsAreShownShortenedAndWrappedWithinHalfTheScreen_data()
-    {
-        QTest::addColumn<QString>("water");
-        QTest::newRow("a megabyte of digits") << QString(1 << 20, QLatin1Char('7'));
-        QTest::newRow("a megabyte of words") << QStringLiteral("slovo ").repeated(180000);
-        QTest::newRow("emoji cut in the middle") << QString::fromUtf8("\xF0\x9F\x92\xA5").repeated(3000);
-    }
-
-    void hugeTextsAreShownShortenedAndWrappedWithinHalfTheScreen()
-    {
-        QFETCH(QString, water);
-        const QRect screen = form->screen()->availableGeometry();
-        BoxAnswerer answerer;
-        answerer.probe = [] {
-            auto* label = QApplication::activeModalWidget()->findChild<QLabel*>(QStringLiteral("text"));
-            return QString::number(label->width()) + QLatin1Char(' ') + QString::number(label->text().size());
-        };
-        control<QLineEdit>("Edit2")->setText(water);
-        QTest::mouseClick(control<QPushButton>("Button2"), Qt::LeftButton);
-        QCOMPARE(answerer.seen.size(), 1);
-        const SeenBox& box = answerer.seen[0];
-        QCOMPARE(box.objectName, QStringLiteral("errorBox"));
-        QVERIFY(box.extra.section(QLatin1Char(' '), 0, 0).toInt() <= screen.width() / 2);
-        QVERIFY(box.geometry.height() <= screen.height());
-        const QString& shown = box.shown;
-        QVERIFY(shown.size() < 1100);
-        QVERIFY(shown.startsWith(QLatin1Char('\'') + water.left(100)));
-        QVERIFY(shown.endsWith(QStringLiteral("' is not a valid floating point value.")));
-        for (qsizetype i = 0; i < shown.size(); ++i) {
-            if (shown.at(i).isHighSurrogate())
-                QVERIFY(i + 1 < shown.size() && shown.at(i + 1).isLowSurrogate());
-            else if (shown.at(i).isLowSurrogate())
-                QVERIFY(i > 0 && shown.at(i - 1).isHighSurrogate());
-        }
-        QCOMPARE(counts(), QStringLiteral("0/0"));
-    }
-
     void fifthExplosionShowsTheClosingMessageAndEndsTheGame()
     {
         QSignalSpy ended(form.get(), &TForm2::endRequested);
@@ -479,10 +423,10 @@ private Q_SLOTS:
         QTest::newRow("16 MiB of words into the water field") << "Edit2" << mib16 << true << false;
         QTest::newRow("16 MiB of digits into the rules") << "Memo1" << mib16 << false << false;
         QTest::newRow("16 MiB of words into the rules") << "Memo1" << mib16 << true << false;
-        QTest::newRow("one character too many for the water field") << "Edit2" << TEdit::MaxLength + 1 << false << false;
-        QTest::newRow("one character too many for the rules") << "Memo1" << TMemo::MaxLength + 1 << false << false;
-        QTest::newRow("as much as the water field holds") << "Edit2" << TEdit::MaxLength << false << true;
-        QTest::newRow("as much as the rules hold") << "Memo1" << TMemo::MaxLength << false << true;
+        QTest::newRow("one character too many for the water field") << "Edit2" << WaterField::MaxLength + 1 << false << false;
+        QTest::newRow("one character too many for the rules") << "Memo1" << RulesTextBox::MaxLength + 1 << false << false;
+        QTest::newRow("as much as the water field holds") << "Edit2" << WaterField::MaxLength << false << true;
+        QTest::newRow("as much as the rules hold") << "Memo1" << RulesTextBox::MaxLength << false << true;
     }
 
     void pasteIsTakenWholeOrRefusedWhole()
@@ -491,7 +435,7 @@ private Q_SLOTS:
         QFETCH(qsizetype, length);
         QFETCH(bool, words);
         QFETCH(bool, taken);
-        auto* memo = control<TMemo>("Memo1");
+        auto* memo = control<RulesTextBox>("Memo1");
         auto* edit2 = control<QLineEdit>("Edit2");
         const QString rules = memo->toPlainText();
         QWidget* widget = target == QLatin1String("Edit2") ? static_cast<QWidget*>(edit2) : memo;
@@ -532,7 +476,7 @@ private Q_SLOTS:
     void typingPastTheWaterFieldsLimitIsRefused()
     {
         auto* edit2 = control<QLineEdit>("Edit2");
-        const QString full(TEdit::MaxLength, QLatin1Char('7'));
+        const QString full(WaterField::MaxLength, QLatin1Char('7'));
         edit2->setText(full);
         edit2->setFocus();
         edit2->end(false);
@@ -542,7 +486,7 @@ private Q_SLOTS:
         QVERIFY(answerer.seen[0].text.startsWith(QString::fromUtf8("Vložený text je příliš dlouhý")));
         QCOMPARE(edit2->text(), full);
         QTest::keyClick(edit2, Qt::Key_Backspace);
-        QCOMPARE(edit2->text().size(), TEdit::MaxLength - 1);
+        QCOMPARE(edit2->text().size(), WaterField::MaxLength - 1);
     }
 
     void acidFieldCannotBeTypedIntoButCanBeCopied()
@@ -558,7 +502,7 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("60"));
     }
 
-    void waterFieldHasNoLengthLimit()
+    void waterFieldKeepsATextLongerThanQtsDefaultLimitWhole()
     {
         const QString longText(100000, QLatin1Char('7'));
         auto* edit2 = control<QLineEdit>("Edit2");

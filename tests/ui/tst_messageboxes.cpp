@@ -1,8 +1,10 @@
 #include "BoxAnswerer.h"
+#include "Game.h"
 #include "MessageBoxes.h"
 
 #include <QAbstractButton>
 #include <QPixmap>
+#include <QScreen>
 #include <QTest>
 
 // The message and error boxes on their own, apart from the window.
@@ -56,22 +58,25 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, error);
         BoxAnswerer answerer;
-        answerer.probe = [] {
-            const QWidget* box = QApplication::activeModalWidget();
-            const auto* ok = box->findChild<QAbstractButton*>(QStringLiteral("okButton"));
-            const QRect button(ok->mapTo(box, QPoint(0, 0)), ok->size());
-            return QStringLiteral("%1 %2 %3").arg(box->width()).arg(button.left()).arg(box->width() - button.right() - 1);
+        int width = 0;
+        int leftMargin = 0;
+        int rightMargin = 0;
+        answerer.whileOpen = [&](const QWidget& box) {
+            const auto* ok = box.findChild<QAbstractButton*>(QStringLiteral("okButton"));
+            const QRect button(ok->mapTo(&box, QPoint(0, 0)), ok->size());
+            width = box.width();
+            leftMargin = button.left();
+            rightMargin = box.width() - button.right() - 1;
         };
         if (error)
             zaviltor::showErrorBox(text);
         else
             zaviltor::showMessageBox(text);
         QCOMPARE(answerer.seen.size(), 1);
-        const QStringList figures = answerer.seen[0].extra.split(QLatin1Char(' '));
         const QFontMetrics metrics(QApplication::font());
         const int captionRoom = metrics.horizontalAdvance(answerer.seen[0].title) + 3 * 2 * metrics.height();
-        QVERIFY2(figures[0].toInt() >= captionRoom, qPrintable(answerer.seen[0].extra));
-        QVERIFY2(figures[1].toInt() >= 9 && figures[2].toInt() >= 9, qPrintable(answerer.seen[0].extra));
+        QVERIFY2(width >= captionRoom, qPrintable(QStringLiteral("%1 wide, the caption needs %2").arg(width).arg(captionRoom)));
+        QVERIFY2(leftMargin >= 9 && rightMargin >= 9, qPrintable(QStringLiteral("margins %1 and %2").arg(leftMargin).arg(rightMargin)));
     }
 
     // The icon is drawn for the screen's density: as many device pixels as
@@ -79,27 +84,70 @@ private Q_SLOTS:
     void errorIconIsSharpAtTheScreensScale()
     {
         BoxAnswerer answerer;
-        answerer.probe = [] {
-            const QWidget* box = QApplication::activeModalWidget();
-            const auto* icon = box->findChild<QLabel*>(QStringLiteral("icon"));
-            const QPixmap pixmap = icon->pixmap();
-            const QImage image = pixmap.toImage();
-            const QColor centre = image.pixelColor(image.width() / 2, image.height() / 2);
-            const QColor edge = image.pixelColor(image.width() / 2, image.height() / 10);
-            return QStringLiteral("%1 %2 %3 %4 %5 %6")
-                .arg(pixmap.devicePixelRatio())
-                .arg(box->devicePixelRatio())
-                .arg(image.width())
-                .arg(qRound(pixmap.deviceIndependentSize().width()))
-                .arg(centre.name(), edge.name());
+        QPixmap pixmap;
+        qreal boxRatio = 0;
+        answerer.whileOpen = [&](const QWidget& box) {
+            pixmap = box.findChild<QLabel*>(QStringLiteral("icon"))->pixmap();
+            boxRatio = box.devicePixelRatio();
         };
         zaviltor::showErrorBox(QStringLiteral("abc"));
         QCOMPARE(answerer.seen.size(), 1);
-        const QStringList figures = answerer.seen[0].extra.split(QLatin1Char(' '));
-        QCOMPARE(figures[0], figures[1]);
-        QCOMPARE(figures[2].toDouble(), figures[3].toDouble() * figures[1].toDouble());
-        QCOMPARE(figures[4], QStringLiteral("#ffffff")); // the cross
-        QVERIFY2(QColor(figures[5]).red() > 150 && QColor(figures[5]).green() < 60, qPrintable(figures[5]));
+        QCOMPARE(pixmap.devicePixelRatio(), boxRatio);
+        const QImage image = pixmap.toImage();
+        QCOMPARE(qreal(image.width()), qRound(pixmap.deviceIndependentSize().width()) * boxRatio);
+        QCOMPARE(image.pixelColor(image.width() / 2, image.height() / 2), QColor(Qt::white)); // the cross
+        const QColor edge = image.pixelColor(image.width() / 2, image.height() / 10);
+        QVERIFY2(edge.red() > 150 && edge.green() < 60, qPrintable(edge.name()));
+    }
+
+    void messageBoxIsCentredOnTheScreenAndWrappedAtHalfItsWidth()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        BoxAnswerer answerer;
+        int textWidth = 0;
+        answerer.whileOpen = [&](const QWidget& box) { textWidth = box.findChild<QLabel*>(QStringLiteral("text"))->width(); };
+        zaviltor::showMessageBox(QString::fromUtf8(zaviltor::SuccessMessage));
+        zaviltor::showMessageBox(QString(QStringLiteral("slovo ")).repeated(400));
+        QCOMPARE(answerer.seen.size(), 2);
+        for (const SeenBox& box : answerer.seen) {
+            QVERIFY2(qAbs(box.geometry.center().x() - screen.center().x()) <= 1, "not centred across");
+            QVERIFY2(qAbs(box.geometry.center().y() - screen.center().y()) <= 1, "not centred down");
+        }
+        QVERIFY(textWidth <= screen.width() / 2);
+        QVERIFY(answerer.seen[1].geometry.height() > 100);
+    }
+
+    void hugeTextsAreShownShortenedAndWrappedWithinHalfTheScreen_data()
+    {
+        QTest::addColumn<QString>("water");
+        QTest::newRow("a megabyte of digits") << QString(1 << 20, QLatin1Char('7'));
+        QTest::newRow("a megabyte of words") << QStringLiteral("slovo ").repeated(180000);
+        QTest::newRow("emoji cut in the middle") << QString::fromUtf8("\xF0\x9F\x92\xA5").repeated(3000);
+    }
+
+    void hugeTextsAreShownShortenedAndWrappedWithinHalfTheScreen()
+    {
+        QFETCH(QString, water);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        BoxAnswerer answerer;
+        int textWidth = 0;
+        answerer.whileOpen = [&](const QWidget& box) { textWidth = box.findChild<QLabel*>(QStringLiteral("text"))->width(); };
+        zaviltor::showErrorBox(QLatin1Char('\'') + water + QStringLiteral("' is not a valid floating point value"));
+        QCOMPARE(answerer.seen.size(), 1);
+        const SeenBox& box = answerer.seen[0];
+        QCOMPARE(box.objectName, QStringLiteral("errorBox"));
+        QVERIFY(textWidth <= screen.width() / 2);
+        QVERIFY(box.geometry.height() <= screen.height());
+        const QString& shown = box.shown;
+        QVERIFY(shown.size() < 1100);
+        QVERIFY(shown.startsWith(QLatin1Char('\'') + water.left(100)));
+        QVERIFY(shown.endsWith(QStringLiteral("' is not a valid floating point value.")));
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            if (shown.at(i).isHighSurrogate())
+                QVERIFY(i + 1 < shown.size() && shown.at(i + 1).isLowSurrogate());
+            else if (shown.at(i).isLowSurrogate())
+                QVERIFY(i > 0 && shown.at(i - 1).isHighSurrogate());
+        }
     }
 };
 

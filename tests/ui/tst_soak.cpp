@@ -1,8 +1,11 @@
 // Thousands of random actions on the real window: draws, mixes of ordinary,
 // odd, huge and non-ASCII texts, typing and resizes. After every step the
 // counts only grow, explosions never outnumber attempts, the fields show what
-// the rules hold, and no box is left open. ZAVILTOR_SOAK_STEPS and
-// ZAVILTOR_SOAK_SEED change the run; the slowest step is reported.
+// the rules hold, and no box is left open. ZAVILTOR_SOAK_SEPARATOR is the
+// decimal separator the run's locale must give, and the test fails on any
+// other, so that a run meant for a Czech desktop cannot quietly type points.
+// ZAVILTOR_SOAK_STEPS and ZAVILTOR_SOAK_SEED change the run; the slowest step
+// is reported.
 #include "AppShell.h"
 #include "BoxAnswerer.h"
 #include "Game.h"
@@ -99,6 +102,9 @@ private Q_SLOTS:
     {
         quietOffscreenNotices();
         zaviltor::setUpApplication();
+        const QString separator = qEnvironmentVariable("ZAVILTOR_SOAK_SEPARATOR");
+        QVERIFY2(!separator.isEmpty(), "ZAVILTOR_SOAK_SEPARATOR names no separator");
+        QCOMPARE(QLocale::system().decimalPoint(), separator);
     }
 
     void thousandsOfRandomActionsKeepTheWindowTrueToTheRules()
@@ -123,7 +129,7 @@ private Q_SLOTS:
 
         qint64 slowest = 0;
         int slowestStep = 0;
-        int mixes = 0, errors = 0, hugeTexts = 0;
+        int mixes = 0, errors = 0, hugeTexts = 0, withSeparator = 0;
         for (int step = 0; step < steps; ++step) {
             const zaviltor::GameState before = form.gameState();
             const QString edit1Before = edit1->text();
@@ -152,6 +158,7 @@ private Q_SLOTS:
                     QTest::keyClicks(edit2, typed);
                 }
                 hugeTexts += edit2->text().size() > 100000;
+                withSeparator += edit2->text().contains(QLocale::system().decimalPoint());
                 ++mixes;
                 QTest::mouseClick(button2, Qt::LeftButton);
                 const zaviltor::GameState after = form.gameState();
@@ -191,8 +198,10 @@ private Q_SLOTS:
             for (const auto& box : answerer.seen)
                 QVERIFY(box.title == QCoreApplication::applicationName());
         }
-        qInfo("seed %u, %d steps, %d mixes, %d refused, %d huge texts; slowest step %d took %.1f ms",
-              seed, steps, mixes, errors, hugeTexts, slowestStep, slowest / 1e6);
+        qInfo("seed %u, %d steps, %d mixes, %d refused, %d huge texts, %d with the separator %s; slowest step %d took %.1f ms",
+              seed, steps, mixes, errors, hugeTexts, withSeparator, qPrintable(QLocale::system().decimalPoint()),
+              slowestStep, slowest / 1e6);
+        QVERIFY2(withSeparator > mixes / 10, "hardly any mix had the separator");
     }
 };
 

@@ -5,8 +5,8 @@
 // The rules text box: an ordinary editable text box that takes a paste or a
 // drop only while the whole text stays within its limit, so that no paste
 // can leave the window laying out megabytes. A refused paste changes nothing
-// and is announced by pasteRefused().
-class TMemo : public QTextEdit {
+// and is announced by insertionRefused().
+class RulesTextBox : public QTextEdit {
     Q_OBJECT
 
 public:
@@ -15,11 +15,11 @@ public:
     // size a paste of one still takes a few milliseconds.
     static constexpr qsizetype MaxLength = 16384;
 
-    explicit TMemo(QWidget* parent = nullptr);
+    explicit RulesTextBox(QWidget* parent = nullptr);
 
 Q_SIGNALS:
     // A paste or drop was refused because the text would grow past MaxLength.
-    void pasteRefused();
+    void insertionRefused();
 
 protected:
     void insertFromMimeData(const QMimeData* source) override;

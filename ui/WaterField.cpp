@@ -1,4 +1,4 @@
-#include "TEdit.h"
+#include "WaterField.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -9,6 +9,7 @@
 #include <QValidator>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -18,36 +19,9 @@ bool isLineBreak(QChar c)
     return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0x2028) || c == QChar(0x2029);
 }
 
-// Applied by QLineEdit to every edit of the player's, typing and pasting alike.
-class SingleLineText : public QValidator {
-public:
-    using QValidator::QValidator;
-
-    State validate(QString& input, int& pos) const override
-    {
-        if (input.size() > TEdit::MaxLength)
-            return Invalid;
-        if (std::any_of(input.cbegin(), input.cend(), isLineBreak)) {
-            input = TEdit::singleLine(input);
-            pos = std::min(pos, static_cast<int>(input.size()));
-        }
-        return Acceptable;
-    }
-};
-
-} // namespace
-
-TEdit::TEdit(QWidget* parent)
-    : QLineEdit(parent)
-{
-    setValidator(new SingleLineText(this));
-    connect(this, &QLineEdit::inputRejected, this, [this] {
-        if (m_playerEditing)
-            Q_EMIT pasteRefused();
-    });
-}
-
-QString TEdit::singleLine(QString text)
+// The text with its line breaks handled as a single line needs: those at the
+// end dropped, any others made blanks.
+QString singleLine(QString text)
 {
     qsizetype end = text.size();
     while (end > 0 && isLineBreak(text.at(end - 1)))
@@ -57,20 +31,51 @@ QString TEdit::singleLine(QString text)
     return text;
 }
 
-bool TEdit::fits(const QString& incoming) const
+// Applied by QLineEdit to every edit of the player's, typing and pasting alike.
+class SingleLineText : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int& pos) const override
+    {
+        if (input.size() > WaterField::MaxLength)
+            return Invalid;
+        if (std::any_of(input.cbegin(), input.cend(), isLineBreak)) {
+            input = singleLine(input);
+            pos = std::min(pos, static_cast<int>(input.size()));
+        }
+        return Acceptable;
+    }
+};
+
+} // namespace
+
+WaterField::WaterField(QWidget* parent)
+    : QLineEdit(parent)
+{
+    // The longest text is this class's to refuse, visibly, never QLineEdit's to cut.
+    setMaxLength(std::numeric_limits<int>::max());
+    setValidator(new SingleLineText(this));
+    connect(this, &QLineEdit::inputRejected, this, [this] {
+        if (m_playerEditing)
+            Q_EMIT insertionRefused();
+    });
+}
+
+bool WaterField::fits(const QString& incoming) const
 {
     return text().size() - selectedText().size() + incoming.size() <= MaxLength;
 }
 
-void TEdit::pasteIfItFits()
+void WaterField::pasteIfItFits()
 {
     if (fits(QGuiApplication::clipboard()->text()))
         paste();
     else
-        Q_EMIT pasteRefused();
+        Q_EMIT insertionRefused();
 }
 
-void TEdit::keyPressEvent(QKeyEvent* event)
+void WaterField::keyPressEvent(QKeyEvent* event)
 {
     const bool pastes = event->matches(QKeySequence::Paste)
         || (event->key() == Qt::Key_Insert && event->modifiers() == Qt::ShiftModifier);
@@ -84,43 +89,43 @@ void TEdit::keyPressEvent(QKeyEvent* event)
     m_playerEditing = false;
 }
 
-void TEdit::inputMethodEvent(QInputMethodEvent* event)
+void WaterField::inputMethodEvent(QInputMethodEvent* event)
 {
     m_playerEditing = true;
     QLineEdit::inputMethodEvent(event);
     m_playerEditing = false;
 }
 
-void TEdit::mouseReleaseEvent(QMouseEvent* event)
+void WaterField::mouseReleaseEvent(QMouseEvent* event)
 {
     // A middle click pastes the X11 selection.
     const QClipboard* clipboard = QGuiApplication::clipboard();
     if (event->button() == Qt::MiddleButton && clipboard->supportsSelection() && !isReadOnly()
         && !fits(clipboard->text(QClipboard::Selection))) {
         event->accept();
-        Q_EMIT pasteRefused();
+        Q_EMIT insertionRefused();
         return;
     }
     QLineEdit::mouseReleaseEvent(event);
 }
 
-void TEdit::dropEvent(QDropEvent* event)
+void WaterField::dropEvent(QDropEvent* event)
 {
     if (event->mimeData()->hasText() && !fits(event->mimeData()->text())) {
         event->ignore();
-        Q_EMIT pasteRefused();
+        Q_EMIT insertionRefused();
         return;
     }
     QLineEdit::dropEvent(event);
 }
 
-void TEdit::contextMenuEvent(QContextMenuEvent* event)
+void WaterField::contextMenuEvent(QContextMenuEvent* event)
 {
     const std::unique_ptr<QMenu> menu(createStandardContextMenu());
     // The menu's Paste goes through the same check as Ctrl+V.
     if (QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
         disconnect(paste, nullptr, this, nullptr);
-        connect(paste, &QAction::triggered, this, &TEdit::pasteIfItFits);
+        connect(paste, &QAction::triggered, this, &WaterField::pasteIfItFits);
     }
     menu->exec(event->globalPos());
 }

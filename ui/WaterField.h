@@ -11,8 +11,11 @@
 //   text again at every repaint, the caret's blink included, and keeps one
 //   undo step a character, so a field of megabytes would keep a core busy and
 //   hold gigabytes. A paste, drop or middle-click is checked before anything
-//   is inserted; a refused one changes nothing and is announced by pasteRefused().
-class TEdit : public QLineEdit {
+//   is inserted; a refused one changes nothing and is announced by
+//   insertionRefused(), as is a keystroke past the limit.
+// QLineEdit's own maxLength is lifted: it would cut a longer text silently
+// (at 32767 by default) before the check above ever saw it.
+class WaterField : public QLineEdit {
     Q_OBJECT
 
 public:
@@ -20,14 +23,11 @@ public:
     // (the longest some 16,500 characters) with room to spare.
     static constexpr qsizetype MaxLength = 32768;
 
-    explicit TEdit(QWidget* parent = nullptr);
-
-    // Returns the text with its line breaks handled as described above.
-    static QString singleLine(QString text);
+    explicit WaterField(QWidget* parent = nullptr);
 
 Q_SIGNALS:
-    // A paste, drop or keystroke was refused because the text would grow past MaxLength.
-    void pasteRefused();
+    // A paste, drop or keystroke was refused, as the text would have grown past MaxLength.
+    void insertionRefused();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -1,14 +1,14 @@
-#include "TMemo.h"
+#include "RulesTextBox.h"
 
 #include <QMimeData>
 #include <QTextCursor>
 
-TMemo::TMemo(QWidget* parent)
+RulesTextBox::RulesTextBox(QWidget* parent)
     : QTextEdit(parent)
 {
 }
 
-void TMemo::insertFromMimeData(const QMimeData* source)
+void RulesTextBox::insertFromMimeData(const QMimeData* source)
 {
     // Only plain text is taken (the box holds no markup); what the paste
     // replaces is the selection, so that is what it may grow by.
@@ -16,7 +16,7 @@ void TMemo::insertFromMimeData(const QMimeData* source)
     const qsizetype replaced = textCursor().selectedText().size();
     const qsizetype current = document()->characterCount() - 1;
     if (current - replaced + incoming > MaxLength) {
-        Q_EMIT pasteRefused();
+        Q_EMIT insertionRefused();
         return;
     }
     QTextEdit::insertFromMimeData(source);
