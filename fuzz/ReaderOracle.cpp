@@ -78,10 +78,9 @@ OracleAnswer oracleRead(std::string_view text, std::string_view separator)
     mpfr_t x;
     mpfr_init2(x, 64);
     char* end = nullptr;
-    int ternary = mpfr_strtofr(x, canonical.c_str(), &end, 10, MPFR_RNDN);
+    const int ternary = mpfr_strtofr(x, canonical.c_str(), &end, 10, MPFR_RNDN);
     if (end != canonical.c_str() + canonical.size())
         throw std::logic_error("oracle could not convert " + canonical);
-    ternary = mpfr_check_range(x, ternary, MPFR_RNDN);
     mpfr_subnormalize(x, ternary, MPFR_RNDN);
     const bool overflow = mpfr_inf_p(x) != 0;
     double rounded = mpfr_get_d(x, MPFR_RNDN);

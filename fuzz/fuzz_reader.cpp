@@ -1,8 +1,10 @@
 // Feeds any bytes to the number reader, with the decimal separator chosen by
-// the first byte, and stops at the first answer that differs from the oracle's.
+// the first byte, and stops at the first answer that differs from the
+// oracle's, or, where long double is the extended type, from strtold's value.
 #include "FuzzInput.h"
 #include "NumberReader.h"
 #include "ReaderOracle.h"
+#include "StrtoldOracle.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -37,6 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             differ("acceptance (the reader accepted)", text, separator);
         if (std::memcmp(&value, &expected.value, sizeof value) != 0)
             differ("the value", text, separator);
+        if constexpr (strtoldIsExtended) {
+            if (zaviltor::readExtended(text, separator) != strtoldReading(text, separator))
+                differ("the extended value (strtold)", text, separator);
+        }
     } catch (const zaviltor::GameError& error) {
         if (expected.accepted)
             differ("acceptance (the reader refused)", text, separator);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
 // The value is rounded by MPFR, whose results are correctly rounded by
 // contract at any precision, on any word size and byte order.
@@ -14,29 +16,123 @@ namespace zaviltor {
 
 namespace {
 
-constexpr int exponentStop = 500;
+// Reading of an exponent's digits stops once its value has reached this; a
+// digit left unread then fails the text. Any larger exponent would overflow
+// or underflow every mantissa anyway, so the stop only bounds the work.
+constexpr std::int64_t exponentStop = 500;
 
 // Enough significant digits to place a decimal value correctly between any two
 // neighbouring extended values: every halfway point between them has fewer.
 constexpr std::size_t keptDigits = 12000;
 
-// The extended type in MPFR's terms, where a value is 0.1xxx... x 2^e: 64 bits
-// of significand; the smallest subnormal 2^-16445 is 0.1 x 2^-16444, and every
-// finite value is below 2^16384.
-constexpr mpfr_prec_t extendedPrecision = 64;
-constexpr mpfr_exp_t extendedMinExponent = -16444;
-constexpr mpfr_exp_t extendedMaxExponent = 16384;
+// The bounds of the 80-bit extended type, as a reader needs them.
+struct ExtendedFormat {
+    // In MPFR's terms, where a value is 0.1xxx... x 2^e: 64 bits of
+    // significand; the smallest subnormal 2^-16445 is 0.1 x 2^-16444, and
+    // every finite value is below 2^16384.
+    static constexpr mpfr_prec_t significandBits = 64;
+    static constexpr mpfr_exp_t minExponent = -16444;
+    static constexpr mpfr_exp_t maxExponent = 16384;
+    // A decimal value in [10^(m-1), 10^m) overflows for every m above this:
+    // the largest extended value is about 1.19 x 10^4932.
+    static constexpr std::int64_t overflowMagnitude = 4940;
+    // ... and rounds to zero for every m below this: half the smallest
+    // subnormal is about 1.8 x 10^-4951.
+    static constexpr std::int64_t zeroMagnitude = -4960;
+};
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The digits of a number without its decimal separator, and the power of ten
-// that scales them: value = <digits> x 10^exponent.
+// A number as the text spells it: value = (-1)^negative x <digits> x 10^exponent.
 struct Decimal {
     bool negative = false;
-    std::string digits;      // significant digits, no leading zeros
+    std::string digits;      // significant digits, no leading or trailing zeros (unless truncated)
     std::int64_t exponent = 0;
     bool truncated = false;  // nonzero digits were dropped beyond keptDigits
 };
+
+// Scans the whole text against the grammar: blanks, a sign, digits with at
+// most one separator, an optional exponent, blanks. Returns the decimal it
+// spells, or nothing when the text is not a number.
+std::optional<Decimal> scanDecimal(std::string_view text, std::string_view separator)
+{
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    Decimal d;
+
+    while (i < n && text[i] == ' ')
+        ++i;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        d.negative = text[i] == '-';
+        ++i;
+    }
+
+    // A separator alone counts as a mantissa (it reads as zero); a sign alone does not.
+    bool seenSeparator = false;
+    bool seenDigitOrSeparator = false;
+    std::int64_t fractionDigits = 0;
+    std::int64_t droppedIntegerDigits = 0;
+    d.digits.reserve(std::min(n, keptDigits));
+    for (;;) {
+        if (i < n && isDigit(text[i])) {
+            seenDigitOrSeparator = true;
+            const char c = text[i++];
+            if (seenSeparator)
+                ++fractionDigits;
+            if (d.digits.empty() && c == '0')
+                continue;
+            if (d.digits.size() < keptDigits) {
+                d.digits += c;
+            } else {
+                if (c != '0')
+                    d.truncated = true;
+                if (!seenSeparator)
+                    ++droppedIntegerDigits;
+                else
+                    --fractionDigits;
+            }
+        } else if (!seenSeparator && !separator.empty() && text.substr(i, separator.size()) == separator) {
+            seenDigitOrSeparator = true;
+            seenSeparator = true;
+            i += separator.size();
+        } else {
+            break;
+        }
+    }
+    if (!seenDigitOrSeparator)
+        return std::nullopt;
+
+    std::int64_t explicitExponent = 0;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        bool negativeExponent = false;
+        if (i < n && (text[i] == '+' || text[i] == '-')) {
+            negativeExponent = text[i] == '-';
+            ++i;
+        }
+        while (i < n && isDigit(text[i]) && explicitExponent < exponentStop)
+            explicitExponent = explicitExponent * 10 + (text[i++] - '0');
+        if (i < n && isDigit(text[i]))
+            return std::nullopt;
+        if (negativeExponent)
+            explicitExponent = -explicitExponent;
+    }
+
+    while (i < n && text[i] == ' ')
+        ++i;
+    if (i != n)
+        return std::nullopt;
+
+    // Trailing zeros of the kept digits only scale the value; after a
+    // truncation they stay, as they place the sticky digit.
+    std::int64_t trailingZeros = 0;
+    while (!d.truncated && !d.digits.empty() && d.digits.back() == '0') {
+        d.digits.pop_back();
+        ++trailingZeros;
+    }
+    d.exponent = explicitExponent - fractionDigits + droppedIntegerDigits + trailingZeros;
+    return d;
+}
 
 // Sets MPFR's exponent range to the extended type's for as long as it lives,
 // and gives the caller's range back afterwards.
@@ -46,8 +142,8 @@ public:
         : m_emin(mpfr_get_emin())
         , m_emax(mpfr_get_emax())
     {
-        mpfr_set_emin(extendedMinExponent);
-        mpfr_set_emax(extendedMaxExponent);
+        mpfr_set_emin(ExtendedFormat::minExponent);
+        mpfr_set_emax(ExtendedFormat::maxExponent);
     }
     ~ExtendedRange()
     {
@@ -65,7 +161,7 @@ private:
 // One MPFR number of the extended type's precision.
 class ExtendedNumber {
 public:
-    ExtendedNumber() { mpfr_init2(m_value, extendedPrecision); }
+    ExtendedNumber() { mpfr_init2(m_value, ExtendedFormat::significandBits); }
     ~ExtendedNumber() { mpfr_clear(m_value); }
     ExtendedNumber(const ExtendedNumber&) = delete;
     ExtendedNumber& operator=(const ExtendedNumber&) = delete;
@@ -76,16 +172,28 @@ private:
     mpfr_t m_value;
 };
 
-// Rounds the canonical form "<digits>e<exponent>" to the nearest extended
-// value, ties to even, with gradual underflow; sets overflow when the value
-// rounds beyond the type's largest.
-Extended convert(const Decimal& d, bool& overflow)
+// Expects a finite, nonzero MPFR number of the extended type's precision and
+// range; returns it as an Extended of the given sign, exactly.
+Extended fromMpfr(mpfr_ptr x, bool negative)
 {
-    overflow = false;
+    // x = 0.1xxx x 2^e; scaled by 2^(64-e) it is the 64-bit significand, exactly.
+    const mpfr_exp_t e = mpfr_get_exp(x);
+    mpfr_mul_2si(x, x, ExtendedFormat::significandBits - e, MPFR_RNDN);
     Extended result;
-    result.negative = d.negative;
+    result.negative = negative;
+    result.significand = static_cast<std::uint64_t>(mpfr_get_uj(x, MPFR_RNDN));
+    result.exponent = static_cast<std::int32_t>(e - ExtendedFormat::significandBits);
+    return result;
+}
+
+// Rounds the decimal to the nearest extended value, ties to even, with
+// gradual underflow; returns nothing when it rounds beyond the type's largest.
+std::optional<Extended> roundToExtended(const Decimal& d)
+{
+    Extended zero;
+    zero.negative = d.negative;
     if (d.digits.empty())
-        return result;
+        return zero;
     std::string canonical = d.digits;
     std::int64_t exponent = d.exponent;
     if (d.truncated) {
@@ -94,132 +202,49 @@ Extended convert(const Decimal& d, bool& overflow)
         canonical += '1';
         --exponent;
     }
-    // The value lies in [10^(magnitude-1), 10^magnitude). Far above the
-    // largest extended value (about 1.19e4932) it overflows, far below half
-    // the smallest (about 1.8e-4951) it is zero: no need to convert either.
+    // The value lies in [10^(magnitude-1), 10^magnitude): far outside the
+    // type's range there is nothing to convert.
     const auto magnitude = exponent + static_cast<std::int64_t>(canonical.size());
-    if (magnitude > 4940) {
-        overflow = true;
-        return result;
-    }
-    if (magnitude < -4960)
-        return result;
+    if (magnitude > ExtendedFormat::overflowMagnitude)
+        return std::nullopt;
+    if (magnitude < ExtendedFormat::zeroMagnitude)
+        return zero;
     canonical += 'e';
     canonical += std::to_string(exponent);
 
     const ExtendedRange range;
     ExtendedNumber number;
     mpfr_ptr x = number.get();
-    int ternary = mpfr_strtofr(x, canonical.c_str(), nullptr, 10, MPFR_RNDN);
-    ternary = mpfr_check_range(x, ternary, MPFR_RNDN);
+    // The range is the extended type's already, so the result is in range;
+    // subnormalize then rounds it once more where it falls below the normal range.
+    const int ternary = mpfr_strtofr(x, canonical.c_str(), nullptr, 10, MPFR_RNDN);
     mpfr_subnormalize(x, ternary, MPFR_RNDN);
-    if (mpfr_inf_p(x)) {
-        overflow = true;
-        return result;
-    }
+    if (mpfr_inf_p(x))
+        return std::nullopt;
     if (mpfr_zero_p(x))
-        return result;
-    // x = 0.1xxx x 2^e; scaled by 2^(64-e) it is the 64-bit significand, exactly.
-    const mpfr_exp_t e = mpfr_get_exp(x);
-    mpfr_mul_2si(x, x, extendedPrecision - e, MPFR_RNDN);
-    result.significand = static_cast<std::uint64_t>(mpfr_get_uj(x, MPFR_RNDN));
-    result.exponent = static_cast<std::int32_t>(e - extendedPrecision);
-    return result;
+        return zero;
+    return fromMpfr(x, d.negative);
 }
 
-std::string notAFloatMessage(std::string_view text)
+GameError notAFloat(std::string_view text)
 {
     std::string message = "'";
     message += text;
     message += "' is not a valid floating point value";
-    return message;
+    return GameError(std::move(message));
 }
 
 } // namespace
 
 Extended readExtended(std::string_view text, std::string_view separator)
 {
-    const auto fail = [text]() { return GameError(notAFloatMessage(text)); };
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    Decimal d;
-
-    while (i < n && text[i] == ' ')
-        ++i;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
-        d.negative = text[i] == '-';
-        ++i;
-    }
-
-    bool seenSeparator = false;
-    bool seenMantissa = false;
-    std::int64_t fractionDigits = 0;
-    std::int64_t droppedIntegerDigits = 0;
-    d.digits.reserve(std::min(n, keptDigits));
-    for (;;) {
-        if (i < n && isDigit(text[i])) {
-            seenMantissa = true;
-            const char c = text[i++];
-            if (seenSeparator)
-                ++fractionDigits;
-            if (d.digits.empty() && c == '0')
-                continue;
-            if (d.digits.size() < keptDigits) {
-                d.digits += c;
-            } else {
-                if (c != '0')
-                    d.truncated = true;
-                if (!seenSeparator)
-                    ++droppedIntegerDigits;
-                else
-                    --fractionDigits;
-            }
-        } else if (!seenSeparator && !separator.empty() && text.substr(i, separator.size()) == separator) {
-            seenMantissa = true;
-            seenSeparator = true;
-            i += separator.size();
-        } else {
-            break;
-        }
-    }
-    if (!seenMantissa)
-        throw fail();
-
-    std::int64_t explicitExponent = 0;
-    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        bool negativeExponent = false;
-        if (i < n && (text[i] == '+' || text[i] == '-')) {
-            negativeExponent = text[i] == '-';
-            ++i;
-        }
-        while (i < n && isDigit(text[i]) && explicitExponent < exponentStop)
-            explicitExponent = explicitExponent * 10 + (text[i++] - '0');
-        if (i < n && isDigit(text[i]))
-            throw fail();
-        if (negativeExponent)
-            explicitExponent = -explicitExponent;
-    }
-
-    while (i < n && text[i] == ' ')
-        ++i;
-    if (i != n)
-        throw fail();
-
-    // Trailing zeros of the kept digits only scale the value; after a
-    // truncation they stay, as they place the sticky digit.
-    std::int64_t trailingZeros = 0;
-    while (!d.truncated && !d.digits.empty() && d.digits.back() == '0') {
-        d.digits.pop_back();
-        ++trailingZeros;
-    }
-    d.exponent = explicitExponent - fractionDigits + droppedIntegerDigits + trailingZeros;
-
-    bool overflow = false;
-    const Extended value = convert(d, overflow);
-    if (overflow)
-        throw fail();
-    return value;
+    const std::optional<Decimal> decimal = scanDecimal(text, separator);
+    if (!decimal)
+        throw notAFloat(text);
+    const std::optional<Extended> value = roundToExtended(*decimal);
+    if (!value)
+        throw notAFloat(text);
+    return *value;
 }
 
 double toDouble(const Extended& value)

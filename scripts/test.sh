@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh test
 
 echo "== ordinary build"
-scripts/build.sh -DZAVILTOR_REQUIRE_TESTS=ON
+scripts/build.sh -DZAVILTOR_REQUIRE_TESTS=ON -DZAVILTOR_WERROR=ON
 ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure --parallel "$(nproc)"
 
 echo "== sanitizers"

@@ -1,8 +1,12 @@
 #include "NumberReader.h"
+#include "StrtoldOracle.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <clocale>
+#include <optional>
+#include <random>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -44,7 +48,7 @@ TEST_P(ReaderAccepts, TextIsReadAsItsValue)
     EXPECT_EQ(std::signbit(value), std::signbit(row.value));
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ReaderAccepts, testing::Values(
+const Accepted acceptedTexts[] = {
     Accepted{"PlainInteger", "140", ".", 140.0},
     Accepted{"BlanksBeforeAndAfter", "   140  ", ".", 140.0},
     Accepted{"LeadingZeros", "000140", ",", 140.0},
@@ -69,8 +73,80 @@ INSTANTIATE_TEST_SUITE_P(Texts, ReaderAccepts, testing::Values(
     Accepted{"MultiByteSeparator", "1\u066B25", "\u066B", 1.25},
     Accepted{"ManyDigitsBeyondThoseKept", "1," + zeros(20000) + "1", ",", 1.0},
     Accepted{"LongFractionScaledBack", "0." + zeros(600) + "7e500", ".", 7e-101},
-    Accepted{"ManyThrees", "3." + std::string(13000, '3'), ".", 10.0 / 3.0}
-), rowName<Accepted>);
+    Accepted{"ManyThrees", "3." + std::string(13000, '3'), ".", 10.0 / 3.0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, ReaderAccepts, testing::ValuesIn(acceptedTexts), rowName<Accepted>);
+
+// glibc's strtold, where long double is the extended type, is a reading of the
+// value that shares nothing with the reader: both must give the same bits.
+void requireStrtoldOfTheExtendedType()
+{
+    if constexpr (!strtoldIsExtended)
+        GTEST_SKIP() << "long double is not the extended type here";
+    ASSERT_STREQ(std::localeconv()->decimal_point, ".") << "strtold would not read the C locale's point";
+}
+
+class ReaderAgreesWithStrtold : public testing::TestWithParam<Accepted> {
+protected:
+    void SetUp() override { requireStrtoldOfTheExtendedType(); }
+};
+
+class ReaderAgreesWithStrtoldSweep : public testing::Test {
+protected:
+    void SetUp() override { requireStrtoldOfTheExtendedType(); }
+};
+
+TEST_P(ReaderAgreesWithStrtold, TextIsReadToTheSameExtendedValueAsStrtoldReadsIt)
+{
+    const Accepted& row = GetParam();
+    const std::optional<Extended> expected = strtoldReading(row.text, row.separator);
+    ASSERT_TRUE(expected.has_value());
+    EXPECT_EQ(readExtended(row.text, row.separator), *expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ReaderAgreesWithStrtold, testing::ValuesIn(acceptedTexts), rowName<Accepted>);
+
+// Random numbers of every length and size, the subnormal range and both ends
+// of the type's range among them. Exponents stay within four digits below
+// 5000, so every digit is read and a refusal can only be an overflow.
+TEST_F(ReaderAgreesWithStrtoldSweep, RandomNumbersAreReadAsStrtoldReadsThem)
+{
+    std::mt19937_64 random(20261218);
+    const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const std::string separators[] = {".", ",", "\u066B"};
+    long accepted = 0, overflows = 0, subnormal = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const std::string& separator = separators[pick(0, 2)];
+        const int length = i % 1000 == 0 ? pick(11990, 12020) : pick(1, 40);
+        std::string digits;
+        for (int k = 0; k < length; ++k)
+            digits += static_cast<char>('0' + pick(0, 9));
+        const int point = pick(0, length);
+        // Mostly ordinary sizes; now and then the edges of the range.
+        const int exponent = i % 4 == 0 ? pick(4900, 4960) - point : i % 4 == 1 ? pick(-4999, -4900) : pick(-320, 320);
+        if (exponent < -4999)
+            continue;
+        std::string text = (pick(0, 1) ? "-" : "") + digits.substr(0, point) + separator + digits.substr(point);
+        if (exponent != 0 || pick(0, 1))
+            text += (pick(0, 1) ? "e" : "E") + std::to_string(exponent);
+        const std::optional<Extended> expected = strtoldReading(text, separator);
+        try {
+            const Extended value = readExtended(text, separator);
+            ASSERT_TRUE(expected.has_value()) << "strtold overflows on " << text.substr(0, 80);
+            ASSERT_EQ(value, *expected) << text.substr(0, 80) << "...";
+            ++accepted;
+            subnormal += value.significand != 0 && value.exponent < -16382 - 63;
+        } catch (const GameError&) {
+            ASSERT_FALSE(expected.has_value()) << "refused, but strtold reads " << text.substr(0, 80);
+            ++overflows;
+        }
+    }
+    // The sweep reached what it is meant to reach.
+    EXPECT_GT(accepted, 100000);
+    EXPECT_GT(overflows, 1000);
+    EXPECT_GT(subnormal, 1000);
+}
 
 class ReaderRefuses : public testing::TestWithParam<Refused> {};
 
