@@ -5,8 +5,11 @@
 # the command that produced them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The X session helpers that the end-to-end tests use too.
+export PYTHONPATH=$PWD/tests/support
 scripts/setup.sh
 BUILD_DIR=build-release BUILD_TYPE=Release scripts/build.sh -DBUILD_TESTING=OFF
+# shellcheck source=/dev/null
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(. /etc/os-release && echo "$PRETTY_NAME"), Qt $(pkg-config --modversion Qt6Widgets)"
 echo
 echo "== number reader"
@@ -17,19 +20,19 @@ echo "== start-up and memory"
 echo
 echo "== click to box"
 QT_QPA_PLATFORM=offscreen build-release/bench/bench_click 300 2>/dev/null
-/usr/bin/python3 tests/e2e/xsession.py build-release/bench/bench_click 300
+/usr/bin/python3 tests/support/xsession.py build-release/bench/bench_click 300
 echo
 echo "== pastes into the water field and the rules text"
 # The longest each field takes (32768 and, beside the rules, some 15000
 # characters), then pastes of 1, 16 and 100 MiB, which they refuse.
 for kind in digits prose; do
-    /usr/bin/python3 tests/e2e/xsession.py build-release/bench/bench_paste water "$kind" 0.03125
-    /usr/bin/python3 tests/e2e/xsession.py build-release/bench/bench_paste rules "$kind" 0.0143
+    /usr/bin/python3 tests/support/xsession.py build-release/bench/bench_paste water "$kind" 0.03125
+    /usr/bin/python3 tests/support/xsession.py build-release/bench/bench_paste rules "$kind" 0.0143
 done
 for target in water rules; do
     for kind in digits prose; do
         for mib in 1 16 100; do
-            /usr/bin/python3 tests/e2e/xsession.py build-release/bench/bench_paste "$target" "$kind" "$mib"
+            /usr/bin/python3 tests/support/xsession.py build-release/bench/bench_paste "$target" "$kind" "$mib"
         done
     done
 done

@@ -27,8 +27,8 @@ import time
 from Xlib import X, display as xdisplay
 from Xlib.ext import damage
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tests" / "e2e"))
-from xsession import XServer  # noqa: E402
+# The X session helpers shared with the end-to-end tests (tests/support, on PYTHONPATH).
+from xsession import XServer
 
 WATCH = 1.5  # seconds after mapping during which the window is read
 KEPT = 0.5   # the last part of those, whose frames count as kept

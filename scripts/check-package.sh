@@ -24,4 +24,4 @@ fi
 # Started from the menu entry that the package installed, as a desktop starts
 # it, without /usr/games on PATH.
 entry=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | sed -n 's|^\./usr/share/applications/\(.*\.desktop\)$|/usr/share/applications/\1|p')
-/usr/bin/python3 tests/e2e/play_game.py close entry "$(dirname "$deb")/screenshots" "$entry"
+PYTHONPATH=tests/support /usr/bin/python3 tests/e2e/play_game.py close entry "$(dirname "$deb")/screenshots" "$entry"

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Renders the application icon's fixed sizes, for committing, from its one
-# design (ui/icons/draw_icon.py): the drawing, MAINICON (its 32-pixel,
+# design (data/icons/draw_icon.py): the drawing, MAINICON (its 32-pixel,
 # 16-colour rendering) and the 16-pixel icon drawn pixel by pixel, then the
 # PNGs of the icon theme. Needs rsvg-convert (librsvg2-bin) and ImageMagick;
 # the build needs neither.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-/usr/bin/python3 ui/icons/draw_icon.py
+/usr/bin/python3 data/icons/draw_icon.py
 for size in 48 64 128 256; do
-    rsvg-convert -w "$size" -h "$size" ui/icons/zaviltor.svg -o "data/icons/zaviltor-$size.png"
+    rsvg-convert -w "$size" -h "$size" data/icons/zaviltor.svg -o "data/icons/zaviltor-$size.png"
 done
-convert ui/icons/MAINICON.xpm -strip PNG8:data/icons/zaviltor-32.png
-convert ui/icons/zaviltor-16.xpm -strip PNG8:data/icons/zaviltor-16.png
+convert data/icons/MAINICON.xpm -strip PNG8:data/icons/zaviltor-32.png
+convert data/icons/zaviltor-16.xpm -strip PNG8:data/icons/zaviltor-16.png

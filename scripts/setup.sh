@@ -41,8 +41,14 @@ test=(
 cross=(g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user libc6-dev-i386 googletest libc++-dev libc++abi-dev)
 
 case "$profile" in
-play | package | test)
-    declare -n wanted=$profile
+play)
+    wanted=("${play[@]}")
+    ;;
+package)
+    wanted=("${package[@]}")
+    ;;
+test)
+    wanted=("${test[@]}")
     ;;
 architectures)
     "$0" test

@@ -32,4 +32,4 @@ cat > "$unpacked/zaviltor" <<RUN
 exec qemu-aarch64 "$game" "\$@"
 RUN
 chmod +x "$unpacked/zaviltor"
-/usr/bin/python3 tests/e2e/play_game.py play "$unpacked/zaviltor" "$dir/screenshots"
+PYTHONPATH=tests/support /usr/bin/python3 tests/e2e/play_game.py play "$unpacked/zaviltor" "$dir/screenshots"

@@ -28,6 +28,7 @@ if [ "$(id -u)" -ne 0 ]; then
     exec sudo --preserve-env=CI,FUZZ_SECONDS,ZAVILTOR_KEEP_ROOT,ZAVILTOR_APT_CACHE "$0" "$@"
 fi
 
+# shellcheck source=/dev/null
 host_suite=$(. /etc/os-release && echo "${VERSION_CODENAME:?no VERSION_CODENAME in /etc/os-release}")
 suite=${1:-$host_suite}
 case "$suite" in
@@ -111,6 +112,7 @@ cp -L /etc/resolv.conf "$fs/etc/resolv.conf"
 
 export FS=$fs
 status=0
+# shellcheck disable=SC2016 # expanded by the inner shell
 unshare --mount --pid --fork --propagation private -- bash -euo pipefail -c '
     mount -t proc proc "$FS/proc"
     mount --rbind /sys "$FS/sys"

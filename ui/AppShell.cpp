@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "icons/MAINICON.xpm"
+#include "MAINICON.xpm"
 
 // The icons are compiled into this static library, whose resources register
 // only when asked; the macro must stand outside any namespace.

@@ -10,7 +10,6 @@ check_installed.py MODE PREFIX APP_ID WM_CLASS, where MODE is one of
 import configparser
 import gzip
 import pathlib
-import struct
 import subprocess
 import sys
 import xml.etree.ElementTree as ET
@@ -19,19 +18,10 @@ SIZES = (16, 32, 48, 64, 128, 256)
 
 
 def png_info(path):
-    """(width, height, palette entries or None) from a PNG's chunks."""
-    data = path.read_bytes()
-    assert data[:8] == b"\x89PNG\r\n\x1a\n", f"{path} is not a PNG"
-    pos, width, height, palette = 8, None, None, None
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height = struct.unpack(">II", body[:8])
-        elif kind == b"PLTE":
-            palette = length // 3
-        pos += 12 + length
-    return width, height, palette
+    """(width, height, number of colours) of an image, as ImageMagick reads it."""
+    out = subprocess.run(["identify", "-format", "%w %h %k", str(path)], check=True, capture_output=True, text=True).stdout
+    width, height, colours = map(int, out.split())
+    return width, height, colours
 
 
 def entry(prefix, app_id):
@@ -94,10 +84,10 @@ def check_files(prefix, app_id):
     exe = prefix / "bin/zaviltor"
     assert exe.is_file() and exe.stat().st_mode & 0o111, "no executable in bin/"
     for size in SIZES:
-        width, height, palette = png_info(prefix / f"share/icons/hicolor/{size}x{size}/apps/{app_id}.png")
+        width, height, colours = png_info(prefix / f"share/icons/hicolor/{size}x{size}/apps/{app_id}.png")
         assert (width, height) == (size, size), f"{size}: {width}x{height}"
         if size == 32:
-            assert palette is not None and palette <= 16, f"32-pixel icon has {palette} colours"
+            assert colours <= 16, f"32-pixel icon has {colours} colours"
     svg = ET.parse(prefix / f"share/icons/hicolor/scalable/apps/{app_id}.svg").getroot()
     assert svg.tag.endswith("svg")
     with gzip.open(prefix / "share/man/man6/zaviltor.6.gz", "rt", encoding="utf-8") as page:

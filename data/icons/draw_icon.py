@@ -12,10 +12,8 @@ itself:
 The 32-pixel rendering needs rsvg-convert (librsvg2-bin)."""
 
 import pathlib
-import struct
 import subprocess
 import tempfile
-import zlib
 
 HERE = pathlib.Path(__file__).resolve().parent
 
@@ -86,41 +84,6 @@ ICON_16 = [
 ]
 
 
-def read_png(data):
-    """(width, height, rows of RGBA tuples) of an 8-bit RGBA PNG."""
-    assert data[:8] == b"\x89PNG\r\n\x1a\n"
-    pos, idat = 8, b""
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-            assert (depth, colour) == (8, 6), "expected 8-bit RGBA"
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    raw, stride, rows, previous = zlib.decompress(idat), width * 4, [], bytearray(width * 4)
-    for y in range(height):
-        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - 4] if i >= 4 else 0
-            b = previous[i]
-            c = previous[i - 4] if i >= 4 else 0
-            if kind == 1:
-                line[i] = (line[i] + a) & 0xFF
-            elif kind == 2:
-                line[i] = (line[i] + b) & 0xFF
-            elif kind == 3:
-                line[i] = (line[i] + (a + b) // 2) & 0xFF
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
-        rows.append([tuple(line[x * 4:x * 4 + 4]) for x in range(width)])
-        previous = line
-    return width, height, rows
-
-
 def nearest(rgba):
     """The palette letter closest to a pixel; '.' where it is mostly transparent."""
     r, g, b, a = rgba
@@ -146,7 +109,9 @@ def render(size):
         png = pathlib.Path(tmp) / "icon.png"
         subprocess.run(["rsvg-convert", "-w", str(size), "-h", str(size), "-o", str(png), str(HERE / "zaviltor.svg")],
                        check=True)
-        return read_png(png.read_bytes())
+        raw = subprocess.run(["convert", str(png), "-depth", "8", "rgba:-"], check=True, capture_output=True).stdout
+        pixels = [tuple(raw[i:i + 4]) for i in range(0, len(raw), 4)]
+        return size, size, [pixels[y * size:(y + 1) * size] for y in range(size)]
 
 
 if __name__ == "__main__":
