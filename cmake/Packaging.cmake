@@ -4,7 +4,7 @@
 set(CPACK_PACKAGE_NAME zaviltor)
 set(CPACK_PACKAGE_VENDOR "The Zaviltor developers")
 set(CPACK_PACKAGE_CONTACT "The Zaviltor developers <maintainers@zaviltor.invalid>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "dilute the fictional acid 7:3 before it explodes")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "game of diluting a fictional acid 7:3 before it explodes")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)

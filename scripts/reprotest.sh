@@ -22,7 +22,8 @@ tar --exclude=./.git --exclude='./build*' -cf - . | tar -xf - -C "$work/src"
 
 variations=+all
 if [ -n "${ZAVILTOR_REPROTEST_USER:-}" ]; then
-    variations+=",user_group.available+=$ZAVILTOR_REPROTEST_USER:$ZAVILTOR_REPROTEST_USER"
+    # With another user, the host name is varied through sudo.
+    variations+=",user_group.available+=$ZAVILTOR_REPROTEST_USER:$ZAVILTOR_REPROTEST_USER,domain_host.use_sudo=1"
 else
     variations+=",-user_group"
 fi

@@ -67,7 +67,7 @@ fresh-root)
     ;;
 reprotest)
     "$0" package
-    wanted=(reprotest faketime disorderfs fuse3 diffoscope-minimal)
+    wanted=(reprotest faketime disorderfs fuse3 diffoscope-minimal sudo)
     ;;
 *)
     echo "usage: scripts/setup.sh [play|package|test|architectures|arm64-game|fresh-root|reprotest]" >&2
