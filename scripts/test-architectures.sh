@@ -23,7 +23,7 @@ for arch in "${architectures[@]}"; do
     echo "== $arch"
     dir=build-arch/$arch
     cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$arch.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DZAVILTOR_GUI=OFF -DZAVILTOR_BENCHMARKS=OFF -DZAVILTOR_REQUIRE_TESTS=ON \
+        -DZAVILTOR_GUI=OFF -DZAVILTOR_BENCHMARKS=OFF -DZAVILTOR_REQUIRE_TESTS=ON -DZAVILTOR_WERROR=ON \
         -DZAVILTOR_GTEST_SOURCE=/usr/src/googletest > "$out/configure-$arch.log" 2>&1 \
         || { cat "$out/configure-$arch.log"; exit 1; }
     cmake --build "$dir" --parallel

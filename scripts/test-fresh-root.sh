@@ -25,7 +25,7 @@ cd "$(dirname "$0")/.."
 src=$PWD
 
 if [ "$(id -u)" -ne 0 ]; then
-    exec sudo --preserve-env=CI,FUZZ_SECONDS,ZAVILTOR_KEEP_ROOT,ZAVILTOR_APT_CACHE "$0" "$@"
+    exec sudo --preserve-env=CI,FUZZ_SECONDS,ZAVILTOR_KEEP_ROOT,ZAVILTOR_APT_CACHE,ZAVILTOR_IGNORE_VALID_UNTIL "$0" "$@"
 fi
 
 # shellcheck source=/dev/null
@@ -72,7 +72,14 @@ fi
 
 start=$SECONDS
 echo "== fresh Debian $suite root in $root, running ${command[*]}"
-mmdebstrap --quiet --variant=minbase "$suite" "$root/fs" "${sources[@]}"
+# A mirror that is a snapshot serves a testing suite's Release files past
+# their short validity; ZAVILTOR_IGNORE_VALID_UNTIL=1 accepts them, in the
+# root too.
+aptopts=()
+if [ "${ZAVILTOR_IGNORE_VALID_UNTIL:-0}" = 1 ]; then
+    aptopts=(--aptopt='Acquire::Check-Valid-Until "false"')
+fi
+mmdebstrap --quiet --variant=minbase "${aptopts[@]}" "$suite" "$root/fs" "${sources[@]}"
 echo "fresh root: made in $((SECONDS - start)) s"
 fs=$root/fs
 
@@ -109,6 +116,9 @@ harvest() {
 }
 trap harvest EXIT
 cp -L /etc/resolv.conf "$fs/etc/resolv.conf"
+# A minimal root lacks the mount table's link that an installed system has,
+# and fusermount (disorderfs, for reprotest) needs it.
+[ -e "$fs/etc/mtab" ] || ln -s ../proc/self/mounts "$fs/etc/mtab"
 
 export FS=$fs
 status=0

@@ -15,7 +15,7 @@ scripts/build.sh -DZAVILTOR_REQUIRE_TESTS=ON -DZAVILTOR_WERROR=ON
 ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure --parallel "$(nproc)"
 
 echo "== sanitizers"
-cmake --preset sanitize -DZAVILTOR_REQUIRE_TESTS=ON >/dev/null
+cmake --preset sanitize -DZAVILTOR_REQUIRE_TESTS=ON -DZAVILTOR_WERROR=ON >/dev/null
 cmake --build --preset sanitize
 ctest --preset sanitize --parallel "$(nproc)"
 
