@@ -186,6 +186,116 @@ Extended fromMpfr(mpfr_ptr x, bool negative)
     return result;
 }
 
+// An unsigned 128-bit integer, written out, as not every architecture's
+// compiler has one: hi x 2^64 + lo.
+struct Wide {
+    std::uint64_t hi = 0;
+    std::uint64_t lo = 0;
+};
+
+// Expects any two 64-bit integers; returns their product, exactly.
+Wide multiply(std::uint64_t a, std::uint64_t b)
+{
+    const std::uint64_t a0 = a & 0xFFFFFFFFu, a1 = a >> 32, b0 = b & 0xFFFFFFFFu, b1 = b >> 32;
+    const std::uint64_t low = a0 * b0;
+    const std::uint64_t middle1 = a1 * b0 + (low >> 32);
+    const std::uint64_t middle2 = a0 * b1 + (middle1 & 0xFFFFFFFFu);
+    return {a1 * b1 + (middle1 >> 32) + (middle2 >> 32), (middle2 << 32) | (low & 0xFFFFFFFFu)};
+}
+
+// Expects a divisor from 1 to 2^32 - 1; divides x by it in place, exactly,
+// and returns the remainder.
+std::uint64_t divide(Wide& x, std::uint64_t divisor)
+{
+    std::uint64_t remainder = 0;
+    std::uint64_t limbs[4] = {x.hi >> 32, x.hi & 0xFFFFFFFFu, x.lo >> 32, x.lo & 0xFFFFFFFFu};
+    for (std::uint64_t& limb : limbs) {
+        const std::uint64_t current = (remainder << 32) | limb;
+        limb = current / divisor;
+        remainder = current % divisor;
+    }
+    x = {(limbs[0] << 32) | limbs[1], (limbs[2] << 32) | limbs[3]};
+    return remainder;
+}
+
+int bitLength(std::uint64_t x)
+{
+    int n = 0;
+    while (x != 0) {
+        ++n;
+        x >>= 1;
+    }
+    return n;
+}
+
+int bitLength(const Wide& x) { return x.hi != 0 ? 64 + bitLength(x.hi) : bitLength(x.lo); }
+
+// Expects a nonzero m below 2^127, and whether a nonzero amount below m's
+// lowest bit was dropped (sticky); returns (m + sticky) x 2^binaryExponent
+// rounded to 64 bits, ties to even, as an Extended of the given sign. The
+// caller keeps the value far inside the normal range.
+Extended roundWide(const Wide& m, std::int32_t binaryExponent, bool sticky, bool negative)
+{
+    Extended result;
+    result.negative = negative;
+    const int length = bitLength(m);
+    if (length <= 64) {
+        // Exact: nothing is dropped below so short an m.
+        result.significand = m.lo << (64 - length);
+        result.exponent = binaryExponent - (64 - length);
+        return result;
+    }
+    const int shift = length - 64; // 1 to 63
+    const std::uint64_t kept = (m.hi << (64 - shift)) | (m.lo >> shift);
+    const std::uint64_t rest = m.lo & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    result.significand = kept;
+    result.exponent = binaryExponent + shift;
+    if (rest > half || (rest == half && (sticky || (kept & 1) != 0))) {
+        if (++result.significand == 0) {
+            result.significand = std::uint64_t{1} << 63;
+            ++result.exponent;
+        }
+    }
+    return result;
+}
+
+// What players type, and most other texts, have few digits and a small power
+// of ten: w x 10^e with w < 10^19 < 2^64 and |e| <= 27, so that 5^|e| < 2^63.
+// Such a value is rounded exactly without MPFR: w x 10^e is (w x 5^e) x 2^e,
+// a product of at most 127 bits; w / 10^k is (w x 2^t / 5^k) x 2^-(t+k), a
+// quotient of more than 64 bits, and its remainder says whether anything lies
+// below it.
+constexpr std::size_t smallDecimalDigits = 19;
+constexpr std::int64_t smallPowerOfTen = 27;
+// The largest power of five that a step of the division takes: 5^13 < 2^32.
+constexpr std::int64_t powerOfFivePerDivision = 13;
+
+// Returns the decimal rounded to the nearest extended value, ties to even,
+// where it is small as above; nothing for any other decimal.
+std::optional<Extended> roundSmallDecimal(const Decimal& d)
+{
+    if (d.truncated || d.digits.size() > smallDecimalDigits || d.exponent > smallPowerOfTen
+        || d.exponent < -smallPowerOfTen)
+        return std::nullopt;
+    std::uint64_t w = 0;
+    for (const char c : d.digits)
+        w = w * 10 + static_cast<std::uint64_t>(c - '0');
+    std::uint64_t powersOfFive[smallPowerOfTen + 1] = {1};
+    for (std::int64_t i = 1; i <= smallPowerOfTen; ++i)
+        powersOfFive[i] = powersOfFive[i - 1] * 5;
+    if (d.exponent >= 0)
+        return roundWide(multiply(w, powersOfFive[d.exponent]), static_cast<std::int32_t>(d.exponent), false,
+                         d.negative);
+    // w x 2^t, its top bit at bit 127, so that the quotient has at least 65 bits.
+    const int t = 128 - bitLength(w);
+    Wide n = t >= 64 ? Wide{w << (t - 64), 0} : Wide{w >> (64 - t), w << t};
+    bool sticky = false;
+    for (std::int64_t k = -d.exponent; k > 0; k -= powerOfFivePerDivision)
+        sticky |= divide(n, powersOfFive[std::min(k, powerOfFivePerDivision)]) != 0;
+    return roundWide(n, static_cast<std::int32_t>(d.exponent - t), sticky, d.negative);
+}
+
 // Rounds the decimal to the nearest extended value, ties to even, with
 // gradual underflow; returns nothing when it rounds beyond the type's largest.
 std::optional<Extended> roundToExtended(const Decimal& d)
@@ -194,6 +304,8 @@ std::optional<Extended> roundToExtended(const Decimal& d)
     zero.negative = d.negative;
     if (d.digits.empty())
         return zero;
+    if (const std::optional<Extended> small = roundSmallDecimal(d))
+        return small;
     std::string canonical = d.digits;
     std::int64_t exponent = d.exponent;
     if (d.truncated) {

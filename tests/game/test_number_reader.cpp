@@ -118,13 +118,19 @@ TEST_F(ReaderAgreesWithStrtoldSweep, RandomNumbersAreReadAsStrtoldReadsThem)
     long accepted = 0, overflows = 0, subnormal = 0;
     for (int i = 0; i < 200000; ++i) {
         const std::string& separator = separators[pick(0, 2)];
-        const int length = i % 1000 == 0 ? pick(11990, 12020) : pick(1, 40);
+        // Every fourth number has about as many digits and as small a power of
+        // ten as the exact short path takes, and a few more.
+        const bool small = i % 4 == 3;
+        const int length = i % 1000 == 0 ? pick(11990, 12020) : small ? pick(1, 22) : pick(1, 40);
         std::string digits;
         for (int k = 0; k < length; ++k)
             digits += static_cast<char>('0' + pick(0, 9));
         const int point = pick(0, length);
         // Mostly ordinary sizes; now and then the edges of the range.
-        const int exponent = i % 4 == 0 ? pick(4900, 4960) - point : i % 4 == 1 ? pick(-4999, -4900) : pick(-320, 320);
+        const int exponent = i % 4 == 0 ? pick(4900, 4960) - point
+                           : i % 4 == 1 ? pick(-4999, -4900)
+                           : small      ? pick(-30, 30) + (length - point)
+                                        : pick(-320, 320);
         if (exponent < -4999)
             continue;
         std::string text = (pick(0, 1) ? "-" : "") + digits.substr(0, point) + separator + digits.substr(point);
