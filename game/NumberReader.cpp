@@ -1,6 +1,8 @@
 #include "NumberReader.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -51,6 +53,32 @@ struct Decimal {
     bool truncated = false;  // nonzero digits were dropped beyond keptDigits
 };
 
+// Returns the run of digits that starts at position i of the text, perhaps empty.
+std::string_view digitRun(std::string_view text, std::size_t i)
+{
+    std::size_t end = i;
+    while (end < text.size() && isDigit(text[end]))
+        ++end;
+    return text.substr(i, end - i);
+}
+
+// Appends the significant digits of a run to the decimal's, leading zeros
+// left out, up to keptDigits in all; marks the decimal truncated when a
+// nonzero digit is dropped beyond them. Returns how many digits were dropped.
+std::size_t keepDigits(Decimal& d, std::string_view run)
+{
+    std::size_t first = 0;
+    if (d.digits.empty())
+        while (first < run.size() && run[first] == '0')
+            ++first;
+    const std::size_t taken = std::min(keptDigits - d.digits.size(), run.size() - first);
+    d.digits.append(run.substr(first, taken));
+    const std::string_view dropped = run.substr(first + taken);
+    if (dropped.find_first_not_of('0') != std::string_view::npos)
+        d.truncated = true;
+    return dropped.size();
+}
+
 // Scans the whole text against the grammar: blanks, a sign, digits with at
 // most one separator, an optional exponent, blanks. Returns the decimal it
 // spells, or nothing when the text is not a number.
@@ -67,40 +95,25 @@ std::optional<Decimal> scanDecimal(std::string_view text, std::string_view separ
         ++i;
     }
 
-    // A separator alone counts as a mantissa (it reads as zero); a sign alone does not.
-    bool seenSeparator = false;
-    bool seenDigitOrSeparator = false;
-    std::int64_t fractionDigits = 0;
-    std::int64_t droppedIntegerDigits = 0;
-    d.digits.reserve(std::min(n, keptDigits));
-    for (;;) {
-        if (i < n && isDigit(text[i])) {
-            seenDigitOrSeparator = true;
-            const char c = text[i++];
-            if (seenSeparator)
-                ++fractionDigits;
-            if (d.digits.empty() && c == '0')
-                continue;
-            if (d.digits.size() < keptDigits) {
-                d.digits += c;
-            } else {
-                if (c != '0')
-                    d.truncated = true;
-                if (!seenSeparator)
-                    ++droppedIntegerDigits;
-                else
-                    --fractionDigits;
-            }
-        } else if (!seenSeparator && !separator.empty() && text.substr(i, separator.size()) == separator) {
-            seenDigitOrSeparator = true;
-            seenSeparator = true;
-            i += separator.size();
-        } else {
-            break;
-        }
+    // The mantissa: a run of digits, then perhaps the separator and another
+    // run. A separator alone counts as a mantissa (it reads as zero); a sign
+    // alone does not.
+    const std::string_view integerRun = digitRun(text, i);
+    i += integerRun.size();
+    const bool hasSeparator = !separator.empty() && text.substr(i, separator.size()) == separator;
+    std::string_view fractionRun;
+    if (hasSeparator) {
+        i += separator.size();
+        fractionRun = digitRun(text, i);
+        i += fractionRun.size();
     }
-    if (!seenDigitOrSeparator)
+    if (integerRun.empty() && !hasSeparator)
         return std::nullopt;
+    d.digits.reserve(std::min(integerRun.size() + fractionRun.size(), keptDigits));
+    const std::size_t droppedIntegerDigits = keepDigits(d, integerRun);
+    const std::size_t droppedFractionDigits = keepDigits(d, fractionRun);
+    // Every fraction digit scales the value, leading zeros too; dropped ones do not.
+    const auto fractionDigits = static_cast<std::int64_t>(fractionRun.size() - droppedFractionDigits);
 
     std::int64_t explicitExponent = 0;
     if (i < n && (text[i] == 'e' || text[i] == 'E')) {
@@ -130,7 +143,7 @@ std::optional<Decimal> scanDecimal(std::string_view text, std::string_view separ
         d.digits.pop_back();
         ++trailingZeros;
     }
-    d.exponent = explicitExponent - fractionDigits + droppedIntegerDigits + trailingZeros;
+    d.exponent = explicitExponent - fractionDigits + static_cast<std::int64_t>(droppedIntegerDigits) + trailingZeros;
     return d;
 }
 
@@ -218,15 +231,7 @@ std::uint64_t divide(Wide& x, std::uint64_t divisor)
     return remainder;
 }
 
-int bitLength(std::uint64_t x)
-{
-    int n = 0;
-    while (x != 0) {
-        ++n;
-        x >>= 1;
-    }
-    return n;
-}
+int bitLength(std::uint64_t x) { return static_cast<int>(std::bit_width(x)); }
 
 int bitLength(const Wide& x) { return x.hi != 0 ? 64 + bitLength(x.hi) : bitLength(x.lo); }
 
@@ -271,6 +276,14 @@ constexpr std::int64_t smallPowerOfTen = 27;
 // The largest power of five that a step of the division takes: 5^13 < 2^32.
 constexpr std::int64_t powerOfFivePerDivision = 13;
 
+// 5^0 to 5^27, every one below 2^63.
+constexpr auto powersOfFive = [] {
+    std::array<std::uint64_t, smallPowerOfTen + 1> powers{1};
+    for (std::size_t i = 1; i < powers.size(); ++i)
+        powers[i] = powers[i - 1] * 5;
+    return powers;
+}();
+
 // Returns the decimal rounded to the nearest extended value, ties to even,
 // where it is small as above; nothing for any other decimal.
 std::optional<Extended> roundSmallDecimal(const Decimal& d)
@@ -281,19 +294,33 @@ std::optional<Extended> roundSmallDecimal(const Decimal& d)
     std::uint64_t w = 0;
     for (const char c : d.digits)
         w = w * 10 + static_cast<std::uint64_t>(c - '0');
-    std::uint64_t powersOfFive[smallPowerOfTen + 1] = {1};
-    for (std::int64_t i = 1; i <= smallPowerOfTen; ++i)
-        powersOfFive[i] = powersOfFive[i - 1] * 5;
     if (d.exponent >= 0)
-        return roundWide(multiply(w, powersOfFive[d.exponent]), static_cast<std::int32_t>(d.exponent), false,
+        return roundWide(multiply(w, powersOfFive[static_cast<std::size_t>(d.exponent)]), static_cast<std::int32_t>(d.exponent), false,
                          d.negative);
     // w x 2^t, its top bit at bit 127, so that the quotient has at least 65 bits.
     const int t = 128 - bitLength(w);
     Wide n = t >= 64 ? Wide{w << (t - 64), 0} : Wide{w >> (64 - t), w << t};
     bool sticky = false;
     for (std::int64_t k = -d.exponent; k > 0; k -= powerOfFivePerDivision)
-        sticky |= divide(n, powersOfFive[std::min(k, powerOfFivePerDivision)]) != 0;
+        sticky |= divide(n, powersOfFive[static_cast<std::size_t>(std::min(k, powerOfFivePerDivision))]) != 0;
     return roundWide(n, static_cast<std::int32_t>(d.exponent - t), sticky, d.negative);
+}
+
+// Expects the magnitude m of a value in [10^(m-1), 10^m) within the type's
+// range; returns how many significant digits place the value correctly
+// between its neighbouring halfway points, with a few to spare. Near the
+// value, a halfway point is a multiple of 2^(e-64), where 2^e <= value and e
+// is at least the smallest normal exponent, -16382: it has m + 1 digits
+// before the point and at most max(0, 64 - e) after it. As
+// (m-1) x log2(10) >= e_low with e_low rounded down, the count is safe.
+std::size_t significantDigitsNeeded(std::int64_t magnitude)
+{
+    // log2(10) from below, in millionths, and the division rounded down.
+    const std::int64_t scaled = (magnitude - 1) * 3321928;
+    const std::int64_t lowestExponent = std::max<std::int64_t>(
+        (scaled >= 0 ? scaled / 1000000 : -((-scaled + 999999) / 1000000)) - 1, -16382);
+    const std::int64_t places = std::max<std::int64_t>(0, 64 - lowestExponent);
+    return static_cast<std::size_t>(std::max<std::int64_t>(1, magnitude + 1 + places + 4));
 }
 
 // Rounds the decimal to the nearest extended value, ties to even, with
@@ -306,21 +333,25 @@ std::optional<Extended> roundToExtended(const Decimal& d)
         return zero;
     if (const std::optional<Extended> small = roundSmallDecimal(d))
         return small;
-    std::string canonical = d.digits;
-    std::int64_t exponent = d.exponent;
-    if (d.truncated) {
+    // The value lies in [10^(magnitude-1), 10^magnitude): far outside the
+    // type's range there is nothing to convert.
+    const auto magnitude = d.exponent + static_cast<std::int64_t>(d.digits.size());
+    if (magnitude > ExtendedFormat::overflowMagnitude)
+        return std::nullopt;
+    if (magnitude < ExtendedFormat::zeroMagnitude)
+        return zero;
+    // Only the digits that can tell the value's halfway points apart are
+    // handed to MPFR; the rest become the sticky digit.
+    const std::size_t kept = std::min(d.digits.size(), significantDigitsNeeded(magnitude));
+    std::string canonical = d.digits.substr(0, kept);
+    std::int64_t exponent = d.exponent + static_cast<std::int64_t>(d.digits.size() - kept);
+    const bool truncated = d.truncated || d.digits.find_first_not_of('0', kept) != std::string::npos;
+    if (truncated) {
         // A sticky digit keeps the value strictly between the kept prefix and
         // the next one, so rounding sees the same side of every halfway point.
         canonical += '1';
         --exponent;
     }
-    // The value lies in [10^(magnitude-1), 10^magnitude): far outside the
-    // type's range there is nothing to convert.
-    const auto magnitude = exponent + static_cast<std::int64_t>(canonical.size());
-    if (magnitude > ExtendedFormat::overflowMagnitude)
-        return std::nullopt;
-    if (magnitude < ExtendedFormat::zeroMagnitude)
-        return zero;
     canonical += 'e';
     canonical += std::to_string(exponent);
 

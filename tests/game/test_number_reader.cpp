@@ -7,6 +7,8 @@
 #include <clocale>
 #include <optional>
 #include <random>
+
+#include <mpfr.h>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -152,6 +154,51 @@ TEST_F(ReaderAgreesWithStrtoldSweep, RandomNumbersAreReadAsStrtoldReadsThem)
     EXPECT_GT(accepted, 100000);
     EXPECT_GT(overflows, 1000);
     EXPECT_GT(subnormal, 1000);
+}
+
+// The halfway points between neighbouring extended values, exactly and a hair
+// either side, with tails of any length: where the reader keeps only the
+// digits that can tell such points apart, these are the texts that would show
+// it keeping too few.
+TEST_F(ReaderAgreesWithStrtoldSweep, HalfwayPointsAndTheirNeighboursAreReadAsStrtoldReadsThem)
+{
+    std::mt19937_64 random(18122026);
+    const auto pick = [&random](long low, long high) { return std::uniform_int_distribution<long>(low, high)(random); };
+    mpfr_t half;
+    mpfr_init2(half, 66);
+    long checked = 0;
+    for (int i = 0; i < 3000; ++i) {
+        // An odd multiple of 2^(e-1): halfway between two values of 64 bits
+        // at 2^e, in every part of the range, subnormals included.
+        const long e = i % 3 == 0 ? pick(-200, 200) : i % 3 == 1 ? pick(-16445, -16300) : pick(-16300, 16300);
+        const std::uint64_t significand = random() | (std::uint64_t{1} << 63);
+        mpfr_set_ui_2exp(half, static_cast<unsigned long>(significand >> 32), 33, MPFR_RNDN);
+        mpfr_add_ui(half, half, static_cast<unsigned long>(significand & 0xFFFFFFFFu) * 2 + 1, MPFR_RNDN);
+        mpfr_mul_2si(half, half, e - 1, MPFR_RNDN);
+        mpfr_exp_t point = 0;
+        char* digits = mpfr_get_str(nullptr, &point, 10, 12000, half, MPFR_RNDN);
+        std::string exact = digits;
+        mpfr_free_str(digits);
+        while (exact.back() == '0')
+            exact.pop_back();
+        std::string below = exact;
+        std::size_t k = below.size() - 1;
+        while (below[k] == '0')
+            below[k--] = '9';
+        --below[k];
+        const std::string tail(static_cast<std::size_t>(pick(0, 3000)), '0');
+        const std::string exponent = "e" + std::to_string(point);
+        for (const std::string& mantissa : {exact, exact + tail + "1", below + std::string(tail.size() + 1, '9')}) {
+            const std::string text = "0." + mantissa + exponent;
+            const std::optional<Extended> expected = strtoldReading(text, ".");
+            if (!expected)
+                continue;
+            ASSERT_EQ(readExtended(text, "."), *expected) << text.substr(0, 60) << "... of " << text.size();
+            ++checked;
+        }
+    }
+    mpfr_clear(half);
+    EXPECT_GT(checked, 8000);
 }
 
 class ReaderRefuses : public testing::TestWithParam<Refused> {};
