@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every benchmark on a release build (build-release/): the number reader
-# against strtold, start-up and memory against a bare Qt window, and the time
+# against strtold, start-up and memory against three yardsticks, and the time
 # from a click on "smíchat" to the box on screen. Each prints its figures and
 # the command that produced them.
 set -euo pipefail
@@ -16,7 +16,8 @@ echo "== number reader"
 build-release/bench/bench_reader --benchmark_min_time=0.2 2>/dev/null
 echo
 echo "== start-up and memory"
-/usr/bin/python3 bench/startup.py build-release/ui/zaviltor build-release/bench/bare_window "${STARTUP_RUNS:-100}"
+/usr/bin/python3 bench/startup.py "${STARTUP_RUNS:-31}" build-release/ui/zaviltor \
+    build-release/bench/bare_window build-release/bench/fonts_window build-release/bench/plain_window
 echo
 echo "== click to box"
 QT_QPA_PLATFORM=offscreen build-release/bench/bench_click 300 2>/dev/null

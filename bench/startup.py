@@ -1,7 +1,9 @@
 #!/usr/bin/python3
-"""Start-up of the game against the barest Qt Widgets window (a top-level
-QLabel of the game's size and title), in alternating runs in one Xvfb
-without a window manager. For each run:
+"""Start-up of the game against yardsticks, each one step closer to the game's
+window: "bare", a top-level QLabel of the game's size and title; "fonts", the
+game's texts in its fonts in plain labels; "plain Qt", the same window built
+naively with the same widget kinds and fonts. All run in turn, round after
+round, in one Xvfb without a window manager. For each run:
   mapped          the time from starting the process to its window's MapNotify;
   first complete  the time until the window's pixels first equal the frame it
                   then keeps showing. The window is read (XGetImage) at its
@@ -10,10 +12,12 @@ without a window manager. For each run:
                   seen in the last half second, as the rules text's caret
                   blinks;
   memory          VmRSS at the end of those 1.5 s.
-Prints medians, the pairwise median ratio of the first complete frames
-(game run i against yardstick run i) with its spread, and the memory ratio.
+Prints medians, and the pairwise median ratios of the first complete frames
+(run i of one against run i of the other) with their spread, for the game
+against each yardstick and for each step: what the fonts cost over a bare
+window, Qt's widgets over labels, and the game over a plain build.
 
-usage: startup.py GAME BARE [RUNS]"""
+usage: startup.py RUNS GAME BARE FONTS PLAIN"""
 
 import hashlib
 import os
@@ -110,8 +114,8 @@ def spread(values):
 
 
 def main():
-    game, bare = sys.argv[1], sys.argv[2]
-    runs = int(sys.argv[3]) if len(sys.argv) > 3 else 31
+    runs = int(sys.argv[1])
+    programs = dict(zip(("game", "bare", "fonts", "plain Qt"), sys.argv[2:6]))
     server = XServer()
     try:
         env = dict(os.environ, DISPLAY=server.display, QT_QPA_PLATFORM="xcb", LANG="C.UTF-8")
@@ -122,24 +126,31 @@ def main():
         damage_event = conn.query_extension("DAMAGE").first_event + damage.DamageNotifyCode
         conn.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
         conn.sync()
-        one_run(conn, damage_event, game, env)  # warm the caches once for both
-        one_run(conn, damage_event, bare, env)
-        results = {game: [], bare: []}
+        for executable in programs.values():  # warm the caches once for all
+            one_run(conn, damage_event, executable, env)
+        results = {name: [] for name in programs}
         for _ in range(runs):
-            for executable in (game, bare):
-                results[executable].append(one_run(conn, damage_event, executable, env))
-        median = {e: [statistics.median(r[i] for r in results[e]) for i in range(3)] for e in results}
-        ratios = [g[1] / b[1] for g, b in zip(results[game], results[bare])]
+            for name, executable in programs.items():
+                results[name].append(one_run(conn, damage_event, executable, env))
+        median = {name: [statistics.median(r[i] for r in results[name]) for i in range(3)] for name in results}
+
+        def pairwise(a, b, i=1):
+            ratios = [x[i] / y[i] for x, y in zip(results[a], results[b])]
+            return f"{statistics.median(ratios):.3f} (quartiles {spread(ratios)})"
+
         print(f"command: {' '.join(sys.argv)}")
-        print(f"runs: {runs} of each, alternating, in Xvfb without a window manager")
-        for name, e in (("game", game), ("top-level QLabel", bare)):
-            m = median[e]
+        print(f"runs: {runs} of each, in turn, in Xvfb without a window manager")
+        for name in programs:
+            m = median[name]
             print(f"{name}: mapped {m[0]:.1f} ms, first complete frame {m[1]:.1f} ms, memory {m[2] / 1024:.1f} MiB "
                   f"(medians)")
-        print(f"first complete frame, ratio of medians {median[game][1] / median[bare][1]:.3f}, "
-              f"pairwise median {statistics.median(ratios):.3f} (quartiles {spread(ratios)})")
-        print(f"mapped, ratio of medians {median[game][0] / median[bare][0]:.3f}")
-        print(f"memory once complete, ratio of medians {median[game][2] / median[bare][2]:.3f}")
+        print("first complete frame, pairwise median ratios:")
+        for yardstick in ("bare", "fonts", "plain Qt"):
+            print(f"  game against {yardstick}: {pairwise('game', yardstick)}")
+        print(f"  step: fonts over bare {pairwise('fonts', 'bare')}, Qt's widgets over labels "
+              f"{pairwise('plain Qt', 'fonts')}, the game over plain Qt {pairwise('game', 'plain Qt')}")
+        print(f"memory once complete, game against bare: {pairwise('game', 'bare', 2)}, "
+              f"against plain Qt: {pairwise('game', 'plain Qt', 2)}")
     finally:
         server.close()
 
