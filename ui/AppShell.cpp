@@ -8,6 +8,8 @@
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTimer>
+#include <QWidget>
 
 #include <cstdio>
 #include <unistd.h>
@@ -89,6 +91,33 @@ void addIconSizes()
         icon.addPixmap(QPixmap::fromImage(reader.read()));
     }
     QApplication::setWindowIcon(icon);
+}
+
+namespace {
+
+// Waits for the window's first paint, then has the icon's other sizes added
+// once that frame is on its way to the screen; ends itself.
+class FirstFrameWatcher : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, QCoreApplication::instance(), &addIconSizes);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void addIconSizesAfterFirstFrame(QWidget& window)
+{
+    window.installEventFilter(new FirstFrameWatcher(&window));
 }
 
 std::unique_ptr<QApplication> createApplication(int& argc, char** argv)

@@ -30,4 +30,9 @@ void setUpApplication();
 // costs start-up time.
 void addIconSizes();
 
+// Expects the main window before it is shown; adds the icon's other sizes
+// once it has painted its first frame, so that the player sees the window
+// without waiting for them.
+void addIconSizesAfterFirstFrame(QWidget& window);
+
 } // namespace zaviltor

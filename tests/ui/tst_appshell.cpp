@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QSet>
 #include <QTest>
+#include <QWidget>
 
 // The application around the window: its title, its name and icons for the
 // desktop, and what it says when it cannot start.
@@ -30,6 +31,22 @@ private Q_SLOTS:
             for (int x = 0; x < mainIcon.width(); ++x)
                 colours.insert(mainIcon.pixel(x, y));
         QVERIFY2(colours.size() <= 16, qPrintable(QString::number(colours.size())));
+    }
+
+    // The other sizes wait for the window's first frame, and then come.
+    void iconSizesAreAddedOnceTheWindowHasPaintedItsFirstFrame()
+    {
+        zaviltor::setUpApplication();
+        QCOMPARE(QApplication::windowIcon().availableSizes(), QList<QSize>{QSize(32, 32)});
+        QWidget window;
+        zaviltor::addIconSizesAfterFirstFrame(window);
+        QTest::qWait(20);
+        QCOMPARE(QApplication::windowIcon().availableSizes().size(), 1);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(QApplication::windowIcon().availableSizes().contains(QSize(64, 64)));
+        for (int size : {16, 32, 48})
+            QVERIFY(QApplication::windowIcon().availableSizes().contains(QSize(size, size)));
     }
 
     // The icon is one drawing at every size: each of the window's sizes, seen
