@@ -13,6 +13,7 @@
 #include <QTextLayout>
 #include <QtMath>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace zaviltor {
 
@@ -92,11 +93,52 @@ QPixmap errorIcon(int size, qreal devicePixelRatio)
     return pixmap;
 }
 
-void showBox(const QString& text, BoxIcon icon, const char* objectName)
+// Centres a box, frame included, on the screen as it is shown, when its size
+// is final. Its frame is known only once it is on screen: the window's own
+// stands in for it.
+class CentredOnScreen : public QObject {
+public:
+    CentredOnScreen(QDialog& box, const QWidget* window, const QRect& screen)
+        : QObject(&box)
+        , m_window(window)
+        , m_screen(screen)
+    {
+        box.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            auto* box = static_cast<QWidget*>(watched);
+            // Until the platform knows a window's frame, a move places the
+            // window's inside, and the frame is the window manager's to add.
+            const QMargins own = box->windowHandle() ? box->windowHandle()->frameMargins() : QMargins();
+            const bool frameKnown = !own.isNull();
+            QMargins frame = own;
+            if (!frameKnown && m_window && m_window->windowHandle())
+                frame = m_window->windowHandle()->frameMargins();
+            const QSize size = box->size().grownBy(frame);
+            QPoint topLeft = m_screen.center() - QPoint((size.width() - 1) / 2, (size.height() - 1) / 2);
+            if (!frameKnown)
+                topLeft += QPoint(frame.left(), frame.top());
+            box->move(topLeft);
+        }
+        return false;
+    }
+
+private:
+    const QWidget* m_window;
+    QRect m_screen;
+};
+
+void showBox(QWidget* window, const QString& text, BoxIcon icon, const char* objectName)
 {
-    // No parent: the box is centred on the screen rather than on the window,
-    // and being application-modal it still blocks the window.
-    QDialog box;
+    // The window's own dialog, so that the platform keeps it above the window
+    // (X11's WM_TRANSIENT_FOR, Wayland's xdg_toplevel parent); with only a
+    // title and a close button, as a box that cannot be minimised away from
+    // the window it blocks.
+    QDialog box(window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     box.setObjectName(QLatin1String(objectName));
     box.setWindowTitle(QCoreApplication::applicationName());
     box.setWindowModality(Qt::ApplicationModal);
@@ -140,29 +182,38 @@ void showBox(const QString& text, BoxIcon icon, const char* objectName)
     column->addLayout(row);
     column->addWidget(buttons);
     column->setSizeConstraint(QLayout::SetFixedSize);
-    // Never narrower than its caption with room for a window manager's
-    // buttons beside it, and the OK button with ordinary margins.
+    // Never narrower than its caption, which caption bars often draw in bold,
+    // with room for an icon and three buttons beside it (Qt's own caption bar
+    // on Wayland draws all three whatever the box asks for), and the OK button
+    // with ordinary margins.
     const QFontMetrics metrics(box.font());
+    QFont captionFont = box.font();
+    captionFont.setBold(true);
+    const int captionWidth = QFontMetrics(captionFont).horizontalAdvance(box.windowTitle());
     const int margins = column->contentsMargins().left() + column->contentsMargins().right();
-    const int narrowest = qMax(metrics.horizontalAdvance(box.windowTitle()) + 10 * metrics.height(),
-                               ok->sizeHint().width() + 2 * margins);
+    const int narrowest = qMax(captionWidth + 12 * metrics.height(), ok->sizeHint().width() + 2 * margins);
     column->addSpacerItem(new QSpacerItem(narrowest - margins, 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
 
     ok->setFocus();
+    // Where the platform lets a program place its windows, the box stands in
+    // the middle of the screen, as the original's did; elsewhere the
+    // compositor puts it over its window.
+    if (QGuiApplication::platformName() != QLatin1String("wayland"))
+        new CentredOnScreen(box, window, available);
     // Esc rejects the dialog, which closes it as OK does.
     box.exec();
 }
 
 } // namespace
 
-void showMessageBox(const QString& text)
+void showMessageBox(QWidget* window, const QString& text)
 {
-    showBox(text, BoxIcon::None, "messageBox");
+    showBox(window, text, BoxIcon::None, "messageBox");
 }
 
-void showErrorBox(const QString& message)
+void showErrorBox(QWidget* window, const QString& message)
 {
-    showBox(withFullStop(message), BoxIcon::Error, "errorBox");
+    showBox(window, withFullStop(message), BoxIcon::Error, "errorBox");
 }
 
 QString withFullStop(const QString& message)

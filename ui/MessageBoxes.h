@@ -2,16 +2,22 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace zaviltor {
 
-// Shows the text in a modal box titled with the application title, centred on
-// the screen, with one button "OK" that Enter and Esc press as well; returns
-// once the player has closed it.
-void showMessageBox(const QString& text);
+// Expects the window the box belongs to (or none) and its text; shows the text
+// in a modal box titled with the application title, with one button "OK" that
+// Enter and Esc press as well, and returns once the player has closed it. The
+// box is the window's own dialog: kept above it and raised with it, with no
+// button to minimise or maximise it, centred on the screen where the platform
+// lets a program place its windows (X11) and placed by the compositor over the
+// window where it does not (Wayland).
+void showMessageBox(QWidget* window, const QString& text);
 
-// Shows an error's message as the error box does: with the error icon, and a
-// full stop appended by withFullStop; returns once the player has closed it.
-void showErrorBox(const QString& message);
+// Shows an error's message as the error box does: as showMessageBox, with the
+// error icon and a full stop appended by withFullStop.
+void showErrorBox(QWidget* window, const QString& message);
 
 // Returns the message with a full stop appended when it is not empty and its
 // last character sorts after the full stop.

@@ -55,14 +55,14 @@ void fitToText(QLabel* label)
 // Runs one game action, reporting any error it raises in the error box so that
 // no exception reaches Qt's own frames.
 template <typename Action>
-void runAction(Action&& action)
+void runAction(QWidget* window, Action&& action)
 {
     try {
         std::forward<Action>(action)();
     } catch (const zaviltor::GameError& error) {
-        zaviltor::showErrorBox(QString::fromStdString(error.message()));
+        zaviltor::showErrorBox(window, QString::fromStdString(error.message()));
     } catch (const std::exception& error) {
-        zaviltor::showErrorBox(QString::fromUtf8(error.what()));
+        zaviltor::showErrorBox(window, QString::fromUtf8(error.what()));
     }
 }
 
@@ -127,17 +127,17 @@ TForm2::~TForm2() = default;
 
 void TForm2::Button1Click()
 {
-    runAction([this] { m_game.newAcid(*this); });
+    runAction(this, [this] { m_game.newAcid(*this); });
 }
 
 void TForm2::Button2Click()
 {
-    runAction([this] { m_game.mix(*this); });
+    runAction(this, [this] { m_game.mix(*this); });
 }
 
 void TForm2::refuseLongText(const QString& where, qsizetype maxLength)
 {
-    zaviltor::showMessageBox(QStringLiteral("Vložený text je příliš dlouhý: %1 se vejde nejvýše %2 znaků. "
+    zaviltor::showMessageBox(this, QStringLiteral("Vložený text je příliš dlouhý: %1 se vejde nejvýše %2 znaků. "
                                             "Nic se nezměnilo.").arg(where).arg(maxLength));
 }
 
@@ -173,7 +173,7 @@ std::string TForm2::decimalSeparator() const
 
 void TForm2::tell(const std::string& message)
 {
-    zaviltor::showMessageBox(QString::fromStdString(message));
+    zaviltor::showMessageBox(this, QString::fromStdString(message));
 }
 
 void TForm2::end()

@@ -300,6 +300,127 @@ def wayland(executable):
         shutil.rmtree(runtime, ignore_errors=True)
 
 
+def x11_boxes(executable, out):
+    """Under a window manager (openbox) a box is the game window's own: marked
+    transient for it, centred on the screen, offered no minimise or maximise,
+    and kept above the window and focused when the player clicks the window."""
+    out.mkdir(parents=True, exist_ok=True)
+    x = XServer()
+    wm = start_window_manager(x)
+    application("")
+    game = None
+    try:
+        game = subprocess.Popen([executable], env=x.env())
+        app = wait_for("the game on the accessibility bus", lambda: application("zaviltor"))
+        window = x.game_window()
+        wait_for("the framed window", lambda: outer_geometry(x, window) == (0, 0, 345, 412))
+        button2 = wait_for("the mix button", lambda: find(app, PUSH_BUTTON, "smíchat"))
+        x.xdotool("mousemove", *centre(button2), "click", "1")
+        wait_for("the message box", lambda: find(app, LABEL, SUCCESS))
+        box = wait_for("the box's window", lambda: next(
+            (w for w in x.xdotool("search", "--onlyvisible", "--name", "^zaviltor$").split() if w != window), None))
+
+        def prop(name):
+            return subprocess.run(["xprop", "-id", box, name], env=x.env(), capture_output=True, text=True).stdout
+        assert int(prop("WM_TRANSIENT_FOR").split("#")[1], 16) == int(window), prop("WM_TRANSIENT_FOR")
+        # Motif hints: flags, then functions, of which 0x08 is minimise and 0x10 maximise.
+        functions = int(prop("_MOTIF_WM_HINTS").split("=")[1].split(",")[1], 16)
+        assert functions & 0x18 == 0, prop("_MOTIF_WM_HINTS")
+        assert "_NET_WM_ACTION_MAXIMIZE" not in prop("_NET_WM_ALLOWED_ACTIONS"), prop("_NET_WM_ALLOWED_ACTIONS")
+        geometry = wait_for("the framed box", lambda: outer_geometry(x, box))
+        centre_x, centre_y = geometry[0] + geometry[2] / 2, geometry[1] + geometry[3] / 2
+        # The frame is known only once the box is on screen: the window's stands in for it.
+        assert abs(centre_x - 512) <= 4 and abs(centre_y - 384) <= 4, geometry
+        # A click on the game window leaves the box active and above it.
+        x.xdotool("mousemove", 100, 380, "click", "1")
+        time.sleep(0.3)
+        assert x.xdotool("getactivewindow").strip() == box, "the click took the focus from the box"
+        stacking = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], env=x.env(), capture_output=True,
+                                  text=True).stdout.split("#")[1]
+        order = [int(w, 16) for w in stacking.split(",")]
+        assert order.index(int(box)) > order.index(int(window)), order
+        x.screenshot(out / "zaviltor-box-openbox.png")
+        # Openbox still minimises a dialog when told to, but then with its
+        # window: no game is left waiting behind a box out of sight, and
+        # bringing the window back brings the box back, active.
+        def iconic(w):
+            return "Iconic" in subprocess.run(["xprop", "-id", w, "WM_STATE"], env=x.env(), capture_output=True,
+                                              text=True).stdout
+        x.xdotool("windowminimize", box)
+        wait_for("the box and its window minimised together", lambda: iconic(box) and iconic(window))
+        x.xdotool("windowactivate", window)
+        wait_for("both back, the box active", lambda: not iconic(box) and not iconic(window)
+                 and x.xdotool("getactivewindow").strip() == box)
+        x.xdotool("key", "Return")
+        wait_for("the box to close", lambda: find(app, LABEL, SUCCESS) is None)
+        x.activate(window)
+        x.xdotool("key", "alt+F4")
+        ended_cleanly(game)
+        print(f"the box: transient for the window, centred at {geometry}, no minimise or maximise, kept active")
+    finally:
+        stop(game)
+        wm.terminate()
+        x.close()
+
+
+def wayland_boxes(executable, out):
+    """On Wayland a box is the game window's own dialog: the game asks the
+    compositor for it as a child of its window (xdg_toplevel.set_parent, read
+    from the client's protocol log), and a nested Weston in Xvfb shows it over
+    the window, with only a close button beside its whole caption (saved as a
+    screenshot). The box is opened through the accessibility interface, as
+    synthetic input does not reach a nested compositor's clients."""
+    out.mkdir(parents=True, exist_ok=True)
+    x = XServer(size="800x600x24")
+    runtime = tempfile.mkdtemp(prefix="zaviltor-wayland-")
+    config = pathlib.Path(runtime) / "weston.ini"
+    config.write_text("[core]\nidle-time=0\n[shell]\npanel-position=none\nlocking=false\n")
+    compositor = subprocess.Popen(
+        ["weston", f"--config={config}", "--backend=x11-backend.so", "--use-pixman", "--width=800", "--height=600",
+         "--socket=zaviltor-nested"],
+        env=dict(x.env(), XDG_RUNTIME_DIR=runtime), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    game = None
+    log = pathlib.Path(runtime) / "wayland-debug.log"
+    try:
+        wait_for("the compositor", lambda: os.path.exists(os.path.join(runtime, "zaviltor-nested")))
+        application("")
+        with open(log, "w") as protocol:
+            game = subprocess.Popen([executable], stderr=protocol,
+                                    env=game_env(XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY="zaviltor-nested",
+                                                 QT_QPA_PLATFORM="wayland", WAYLAND_DEBUG="client"))
+        app = wait_for("the game on the accessibility bus", lambda: application("zaviltor"))
+        frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
+        mix = wait_for("the mix button", lambda: find(frame, PUSH_BUTTON, "smíchat"))
+        mix.queryAction().doAction(0)
+        box = wait_for("the box", lambda: find(app, DIALOG, "zaviltor"))
+        wait_for("its text", lambda: find(box, LABEL, SUCCESS))
+
+        def toplevels():
+            """The game's xdg_toplevels in the order it made them, and the parents it gave them."""
+            made, parents = [], {}
+            for line in log.read_text(errors="replace").splitlines():
+                if "get_toplevel(new id xdg_toplevel@" in line:
+                    made.append(line.split("new id ")[1].split(")")[0])
+                elif ".set_parent(" in line and "-> xdg_toplevel@" in line:
+                    child = line.split("-> ")[1].split(".set_parent")[0]
+                    parents[child] = line.split(".set_parent(")[1].split(")")[0]
+            return made, parents
+        made, parents = wait_for("the box's toplevel with its parent", lambda: (t := toplevels())[1] and t)
+        assert len(made) >= 2, made
+        assert parents.get(made[-1]) == made[0], (made, parents)
+        time.sleep(0.5)
+        x.screenshot(out / "zaviltor-wayland-box.png")
+        find(box, PUSH_BUTTON, "OK").queryAction().doAction(0)
+        wait_for("the box to close", lambda: find(app, DIALOG, "zaviltor") is None)
+        print(f"on Wayland the box {made[-1]} is a child of the window {made[0]}")
+    finally:
+        stop(game)
+        compositor.terminate()
+        compositor.wait(timeout=10)
+        shutil.rmtree(runtime, ignore_errors=True)
+        x.close()
+
+
 def no_display(executable):
     """Where the game cannot start, it says why in one line and fails cleanly:
     no display set, one that cannot be reached, or a platform plugin that is
@@ -329,6 +450,10 @@ if __name__ == "__main__":
         scaled(executable, pathlib.Path(sys.argv[3]))
     elif mode == "wayland":
         wayland(executable)
+    elif mode == "x11-boxes":
+        x11_boxes(executable, pathlib.Path(sys.argv[3]))
+    elif mode == "wayland-boxes":
+        wayland_boxes(executable, pathlib.Path(sys.argv[3]))
     elif mode == "no-display":
         no_display(executable)
     else:

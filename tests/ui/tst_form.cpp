@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 
@@ -239,6 +240,37 @@ private Q_SLOTS:
         QTest::mouseClick(control<QPushButton>("Button1"), Qt::LeftButton);
         QCOMPARE(text("Edit1"), QStringLiteral("149"));
         QCOMPARE(counts(), QStringLiteral("0/0"));
+    }
+
+    // Every box is the window's own: the platform keeps it above the window,
+    // and it has no button that would minimise it away from the window it blocks.
+    void boxesBelongToTheWindowAndCannotBeMinimised_data()
+    {
+        QTest::addColumn<QString>("water");
+        QTest::newRow("message box") << QStringLiteral("0");
+        QTest::newRow("error box") << QStringLiteral("abc");
+    }
+
+    void boxesBelongToTheWindowAndCannotBeMinimised()
+    {
+        QFETCH(QString, water);
+        BoxAnswerer answerer;
+        const QWindow* transientParent = nullptr;
+        Qt::WindowFlags flags;
+        Qt::WindowModality modality = Qt::NonModal;
+        answerer.whileOpen = [&](const QWidget& box) {
+            transientParent = box.windowHandle()->transientParent();
+            flags = box.windowFlags();
+            modality = box.windowModality();
+        };
+        control<QLineEdit>("Edit2")->setText(water);
+        QTest::mouseClick(control<QPushButton>("Button2"), Qt::LeftButton);
+        QCOMPARE(answerer.seen.size(), 1);
+        QCOMPARE(transientParent, form->windowHandle());
+        QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QCOMPARE(modality, Qt::ApplicationModal);
     }
 
     void successShowsItsMessageWithTheNewCountAlreadyShown()

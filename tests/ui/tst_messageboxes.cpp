@@ -69,9 +69,9 @@ private Q_SLOTS:
             rightMargin = box.width() - button.right() - 1;
         };
         if (error)
-            zaviltor::showErrorBox(text);
+            zaviltor::showErrorBox(nullptr, text);
         else
-            zaviltor::showMessageBox(text);
+            zaviltor::showMessageBox(nullptr, text);
         QCOMPARE(answerer.seen.size(), 1);
         const QFontMetrics metrics(QApplication::font());
         const int captionRoom = metrics.horizontalAdvance(answerer.seen[0].title) + 3 * 2 * metrics.height();
@@ -90,7 +90,7 @@ private Q_SLOTS:
             pixmap = box.findChild<QLabel*>(QStringLiteral("icon"))->pixmap();
             boxRatio = box.devicePixelRatio();
         };
-        zaviltor::showErrorBox(QStringLiteral("abc"));
+        zaviltor::showErrorBox(nullptr, QStringLiteral("abc"));
         QCOMPARE(answerer.seen.size(), 1);
         QCOMPARE(pixmap.devicePixelRatio(), boxRatio);
         const QImage image = pixmap.toImage();
@@ -106,11 +106,11 @@ private Q_SLOTS:
         BoxAnswerer answerer;
         int textWidth = 0;
         answerer.whileOpen = [&](const QWidget& box) { textWidth = box.findChild<QLabel*>(QStringLiteral("text"))->width(); };
-        zaviltor::showMessageBox(QString::fromUtf8(zaviltor::SuccessMessage));
-        zaviltor::showMessageBox(QString(QStringLiteral("slovo ")).repeated(400));
+        zaviltor::showMessageBox(nullptr, QString::fromUtf8(zaviltor::SuccessMessage));
+        zaviltor::showMessageBox(nullptr, QString(QStringLiteral("slovo ")).repeated(400));
         QCOMPARE(answerer.seen.size(), 2);
         for (const SeenBox& box : answerer.seen) {
-            QVERIFY2(qAbs(box.geometry.center().x() - screen.center().x()) <= 1, "not centred across");
+            QVERIFY2(qAbs(box.geometry.center().x() - screen.center().x()) <= 1, qPrintable(QStringLiteral("not centred across: %1,%2 %3x%4 on %5x%6").arg(box.geometry.x()).arg(box.geometry.y()).arg(box.geometry.width()).arg(box.geometry.height()).arg(screen.width()).arg(screen.height())));
             QVERIFY2(qAbs(box.geometry.center().y() - screen.center().y()) <= 1, "not centred down");
         }
         QVERIFY(textWidth <= screen.width() / 2);
@@ -132,7 +132,7 @@ private Q_SLOTS:
         BoxAnswerer answerer;
         int textWidth = 0;
         answerer.whileOpen = [&](const QWidget& box) { textWidth = box.findChild<QLabel*>(QStringLiteral("text"))->width(); };
-        zaviltor::showErrorBox(QLatin1Char('\'') + water + QStringLiteral("' is not a valid floating point value"));
+        zaviltor::showErrorBox(nullptr, QLatin1Char('\'') + water + QStringLiteral("' is not a valid floating point value"));
         QCOMPARE(answerer.seen.size(), 1);
         const SeenBox& box = answerer.seen[0];
         QCOMPARE(box.objectName, QStringLiteral("errorBox"));
