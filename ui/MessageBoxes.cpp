@@ -19,7 +19,7 @@ namespace zaviltor {
 
 namespace {
 
-enum class BoxIcon { None, Error };
+enum class BoxIcon { None, Error, Warning };
 
 // A pasted megabyte still gives a box that fits the screen: texts longer than
 // this are shown with their middle left out.
@@ -132,6 +132,26 @@ private:
     QRect m_screen;
 };
 
+// The warning icon, drawn likewise: a black exclamation mark on an amber
+// triangle.
+QPixmap warningIcon(int size, qreal devicePixelRatio)
+{
+    QPixmap pixmap(QSize(size, size) * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal s = size;
+    const QPointF corners[] = {{s / 2, s * 0.06}, {s * 0.97, s * 0.92}, {s * 0.03, s * 0.92}};
+    painter.setPen(QPen(QColor(120, 80, 0), s / 32.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(QColor(250, 190, 20));
+    painter.drawPolygon(corners, 3);
+    painter.setPen(QPen(Qt::black, s / 9.0, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(s / 2, s * 0.36), QPointF(s / 2, s * 0.62));
+    painter.drawPoint(QPointF(s / 2, s * 0.77));
+    return pixmap;
+}
+
 void showBox(QWidget* window, const QString& text, BoxIcon icon, const char* objectName)
 {
     // The window's own dialog, so that the platform keeps it above the window
@@ -144,11 +164,12 @@ void showBox(QWidget* window, const QString& text, BoxIcon icon, const char* obj
     box.setWindowModality(Qt::ApplicationModal);
 
     auto* row = new QHBoxLayout;
-    if (icon == BoxIcon::Error) {
+    if (icon != BoxIcon::None) {
         auto* picture = new QLabel(&box);
         picture->setObjectName(QStringLiteral("icon"));
         const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
-        picture->setPixmap(errorIcon(size, box.devicePixelRatio()));
+        picture->setPixmap(icon == BoxIcon::Error ? errorIcon(size, box.devicePixelRatio())
+                                                  : warningIcon(size, box.devicePixelRatio()));
         picture->setAlignment(Qt::AlignTop);
         row->addWidget(picture);
     }
@@ -214,6 +235,11 @@ void showMessageBox(QWidget* window, const QString& text)
 void showErrorBox(QWidget* window, const QString& message)
 {
     showBox(window, withFullStop(message), BoxIcon::Error, "errorBox");
+}
+
+void showWarningBox(QWidget* window, const QString& text)
+{
+    showBox(window, text, BoxIcon::Warning, "warningBox");
 }
 
 QString withFullStop(const QString& message)

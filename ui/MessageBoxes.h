@@ -19,6 +19,10 @@ void showMessageBox(QWidget* window, const QString& text);
 // error icon and a full stop appended by withFullStop.
 void showErrorBox(QWidget* window, const QString& message);
 
+// Shows a warning that is no outcome of the game, as showMessageBox does, with
+// the warning icon.
+void showWarningBox(QWidget* window, const QString& text);
+
 // Returns the message with a full stop appended when it is not empty and its
 // last character sorts after the full stop.
 QString withFullStop(const QString& message);

@@ -11,6 +11,7 @@
 #include <QTextCursor>
 #include <QWindow>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -109,11 +110,11 @@ TForm2::TForm2(zaviltor::Game::Draw draw, QWidget* parent)
 
     // A paste too long for a field changes nothing, and the player is told so
     // once the paste has returned.
-    connect(ui->Edit2, &WaterField::insertionRefused, this, [this] {
-        refuseLongText(QStringLiteral("do pole pro vodu"), WaterField::MaxLength);
+    connect(ui->Edit2, &WaterField::insertionRefused, this, [this](qsizetype inserted, qsizetype room, bool typed) {
+        refuseLongText(QStringLiteral("pole „zadej množství vody“"), WaterField::MaxLength, inserted, room, typed);
     }, Qt::QueuedConnection);
-    connect(ui->Memo1, &RulesTextBox::insertionRefused, this, [this] {
-        refuseLongText(QStringLiteral("do pravidel"), RulesTextBox::MaxLength);
+    connect(ui->Memo1, &RulesTextBox::insertionRefused, this, [this](qsizetype inserted, qsizetype room) {
+        refuseLongText(QStringLiteral("rámečku s pravidly hry"), RulesTextBox::MaxLength, inserted, room, false);
     }, Qt::QueuedConnection);
 
     connect(ui->Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
@@ -135,10 +136,28 @@ void TForm2::Button2Click()
     runAction(this, [this] { m_game.mix(*this); });
 }
 
-void TForm2::refuseLongText(const QString& where, qsizetype maxLength)
+// Says what was refused and why, with the numbers grouped as Czech groups
+// them, and what the player can do instead.
+void TForm2::refuseLongText(const QString& where, qsizetype maxLength, qsizetype inserted, qsizetype room, bool typed)
 {
-    zaviltor::showMessageBox(this, QStringLiteral("Vložený text je příliš dlouhý: %1 se vejde nejvýše %2 znaků. "
-                                            "Nic se nezměnilo.").arg(where).arg(maxLength));
+    const QLocale czech(QLocale::Czech, QLocale::CzechRepublic);
+    // "1 znak", "2 znaky" to "4 znaky", "0 znaků" and "5 znaků" on.
+    const auto characters = [&czech](qsizetype n) {
+        const QString noun = n == 1 ? QStringLiteral("znak") : n >= 2 && n <= 4 ? QStringLiteral("znaky")
+                                                                               : QStringLiteral("znaků");
+        return czech.toString(static_cast<qlonglong>(n)) + QChar(0x00A0) + noun;
+    };
+    QString text;
+    if (typed) {
+        text = QStringLiteral("Do %1 se vejde nejvýše %2 a je plné, proto se napsaný znak nepřidal. "
+                              "Chceš-li psát dál, nejdřív část textu smaž.")
+                   .arg(where, characters(maxLength));
+    } else {
+        text = QStringLiteral("Vkládaný text má %1, ale do %2 se vejde už jen %3, proto se nevložil "
+                              "a nic se nezměnilo. Vlož kratší text, nebo nejdřív část textu smaž.")
+                   .arg(characters(inserted), where, characters(std::max<qsizetype>(0, room)));
+    }
+    zaviltor::showWarningBox(this, text);
 }
 
 void TForm2::showAcidAmount(std::int32_t amount)

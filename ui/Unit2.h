@@ -49,7 +49,7 @@ private:
     void end() override;
 
     void setCount(QLabel* count, const QLabel* title, std::int32_t value);
-    void refuseLongText(const QString& where, qsizetype maxLength);
+    void refuseLongText(const QString& where, qsizetype maxLength, qsizetype inserted, qsizetype room, bool typed);
     void fitOuterSize();
 
     bool event(QEvent* event) override;

@@ -17,6 +17,10 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QLocale>
+#include <QTimer>
+#include <QMimeData>
+#include <QMenu>
 #include <QWindow>
 
 #include <memory>
@@ -491,8 +495,8 @@ private Q_SLOTS:
                 return;
             }
             QTRY_COMPARE(int(answerer.seen.size()), 1);
-            QCOMPARE(answerer.seen[0].objectName, QStringLiteral("messageBox"));
-            QVERIFY2(answerer.seen[0].text.startsWith(QString::fromUtf8("Vložený text je příliš dlouhý")),
+            QCOMPARE(answerer.seen[0].objectName, QStringLiteral("warningBox"));
+            QVERIFY2(answerer.seen[0].text.startsWith(QString::fromUtf8("Vkládaný text má ")),
                      qPrintable(answerer.seen[0].text));
         }
         QCOMPARE(edit2->text(), QStringLiteral("0"));
@@ -505,6 +509,116 @@ private Q_SLOTS:
         QCOMPARE(memo->toPlainText(), rules);
     }
 
+    // Every way a text reaches the water field: each reads the text once,
+    // refuses it whole with one warning that says how long it was and how
+    // much fits, or takes it whole.
+    void everyWayOfPastingIsRefusedWholeOrTakenWhole_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("fits");
+        for (const char* way : {"Ctrl+V", "Shift+Insert", "the context menu's Paste", "a middle click", "a drop", "typing"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, one character too many").arg(QLatin1String(way))))
+                << QString::fromLatin1(way) << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1, as much as fits").arg(QLatin1String(way))))
+                << QString::fromLatin1(way) << true;
+        }
+    }
+
+    void everyWayOfPastingIsRefusedWholeOrTakenWhole()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, fits);
+        auto* edit2 = control<QLineEdit>("Edit2");
+        const bool typing = way == QLatin1String("typing");
+        // The field holds some digits; what comes fills it, or one more.
+        const QString before(typing ? WaterField::MaxLength - (fits ? 1 : 0) : 1000, QLatin1Char('1'));
+        const qsizetype room = WaterField::MaxLength - before.size();
+        const QString incoming = typing ? QStringLiteral("7") : QString(room + (fits ? 0 : 1), QLatin1Char('7'));
+        edit2->setText(before);
+        edit2->setFocus();
+        edit2->end(false);
+        QGuiApplication::clipboard()->setText(incoming);
+        BoxAnswerer answerer;
+        if (way == QLatin1String("Ctrl+V")) {
+            QTest::keySequence(edit2, QKeySequence::Paste);
+        } else if (way == QLatin1String("Shift+Insert")) {
+            QTest::keyClick(edit2, Qt::Key_Insert, Qt::ShiftModifier);
+        } else if (way == QLatin1String("the context menu's Paste")) {
+            bool triggered = false;
+            QTimer::singleShot(50, this, [&triggered] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (auto* paste = menu ? menu->findChild<QAction*>(QStringLiteral("edit-paste")) : nullptr) {
+                    menu->close();
+                    paste->trigger();
+                    triggered = true;
+                } else if (menu) {
+                    menu->close();
+                }
+            });
+            QContextMenuEvent event(QContextMenuEvent::Mouse, edit2->rect().center(), edit2->mapToGlobal(edit2->rect().center()));
+            QApplication::sendEvent(edit2, &event);
+            QVERIFY2(triggered, "no Paste in the context menu");
+        } else if (way == QLatin1String("a middle click")) {
+            if (!QGuiApplication::clipboard()->supportsSelection())
+                QSKIP("this platform has no selection to paste with the middle button");
+            QGuiApplication::clipboard()->setText(incoming, QClipboard::Selection);
+            QTest::mouseClick(edit2, Qt::MiddleButton, {}, QPoint(edit2->width() - 2, edit2->height() / 2));
+        } else if (way == QLatin1String("a drop")) {
+            QMimeData data;
+            data.setText(incoming);
+            const QPoint at(edit2->width() - 2, edit2->height() / 2);
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(edit2, &enter);
+            QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(edit2, &drop);
+        } else {
+            QTest::keyClick(edit2, Qt::Key_7);
+        }
+        QTest::qWait(20);
+        if (fits) {
+            // Taken whole where it went (a drop goes where it falls).
+            QVERIFY(answerer.seen.isEmpty());
+            QCOMPARE(edit2->text().size(), before.size() + incoming.size());
+            QVERIFY(edit2->text().contains(incoming));
+            return;
+        }
+        QTRY_COMPARE(int(answerer.seen.size()), 1);
+        QTest::qWait(20);
+        QCOMPARE(answerer.seen.size(), 1);
+        QCOMPARE(answerer.seen[0].objectName, QStringLiteral("warningBox"));
+        QCOMPARE(edit2->text(), before);
+        if (!typing) {
+            const QLocale czech(QLocale::Czech);
+            QVERIFY2(answerer.seen[0].text.contains(czech.toString(incoming.size()) + QChar(0x00A0))
+                         && answerer.seen[0].text.contains(QString::fromUtf8("už jen ") + czech.toString(room) + QChar(0x00A0)),
+                     qPrintable(answerer.seen[0].text));
+        }
+    }
+
+    // Pasting and deleting at the limit, again and again, keeps only a bounded undo history.
+    void waterFieldsUndoHistoryIsClearedPastItsBound()
+    {
+        auto* edit2 = control<QLineEdit>("Edit2");
+        edit2->setFocus();
+        edit2->clear();
+        QGuiApplication::clipboard()->setText(QString(WaterField::MaxLength, QLatin1Char('7')));
+        bool cleared = false;
+        for (int i = 0; i < 10 && !cleared; ++i) {
+            QTest::keySequence(edit2, QKeySequence::Paste);
+            QCOMPARE(edit2->text().size(), WaterField::MaxLength);
+            edit2->selectAll();
+            QTest::keyClick(edit2, Qt::Key_Delete);
+            QVERIFY(edit2->text().isEmpty());
+            cleared = !edit2->isUndoAvailable();
+        }
+        QVERIFY2(cleared, "the undo history was never cleared");
+        // What the player typed after the clearing can be undone as ever.
+        QTest::keyClicks(edit2, QStringLiteral("140"));
+        QVERIFY(edit2->isUndoAvailable());
+        edit2->undo();
+        QCOMPARE(edit2->text(), QString());
+    }
+
     void typingPastTheWaterFieldsLimitIsRefused()
     {
         auto* edit2 = control<QLineEdit>("Edit2");
@@ -515,7 +629,10 @@ private Q_SLOTS:
         BoxAnswerer answerer;
         QTest::keyClick(edit2, Qt::Key_7);
         QTRY_COMPARE(int(answerer.seen.size()), 1);
-        QVERIFY(answerer.seen[0].text.startsWith(QString::fromUtf8("Vložený text je příliš dlouhý")));
+        QCOMPARE(answerer.seen[0].objectName, QStringLiteral("warningBox"));
+        QCOMPARE(answerer.seen[0].text, QString::fromUtf8("Do pole „zadej množství vody“ se vejde nejvýše 32\u00A0768\u00A0znaků "
+                                                          "a je plné, proto se napsaný znak nepřidal. Chceš-li psát dál, "
+                                                          "nejdřív část textu smaž."));
         QCOMPARE(edit2->text(), full);
         QTest::keyClick(edit2, Qt::Key_Backspace);
         QCOMPARE(edit2->text().size(), WaterField::MaxLength - 1);
