@@ -22,6 +22,8 @@ play=(
     cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libmpfr-dev
     # run it: Qt's X11 and Wayland plugins, and the fonts of the window and its boxes
     qt6-qpa-plugins qt6-wayland fonts-wine fonts-texgyre fonts-dejavu-core
+    # Qt's own texts, such as its context menus, in Czech
+    qt6-translations-l10n
 )
 package=(
     "${play[@]}"

@@ -5,10 +5,13 @@
 #include <QFontDatabase>
 #include <QIcon>
 #include <QImageReader>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTimer>
+#include <QTranslator>
 #include <QWidget>
 
 #include <cstdio>
@@ -93,6 +96,20 @@ void addIconSizes()
     QApplication::setWindowIcon(icon);
 }
 
+bool installQtTranslation(QCoreApplication& app)
+{
+    // Qt's own texts (the context menus' Undo, Paste...) in the desktop's
+    // language, from Debian's qt6-translations-l10n; the game's own texts
+    // are Czech whatever the language.
+    auto* translator = new QTranslator(&app);
+    if (translator->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        && QCoreApplication::installTranslator(translator))
+        return true;
+    delete translator;
+    return false;
+}
+
 namespace {
 
 // Waits for the window's first paint, then has the icon's other sizes added
@@ -131,6 +148,7 @@ std::unique_ptr<QApplication> createApplication(int& argc, char** argv)
     for (const QString& message : messages)
         std::fprintf(stderr, "%s\n", qPrintable(message));
     setUpApplication();
+    installQtTranslation(*app);
     return app;
 }
 

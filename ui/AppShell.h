@@ -22,6 +22,10 @@ QString startupFailure(const QStringList& messages, const QString& fatal);
 // in one line on standard error and ends the process with exit code 1.
 std::unique_ptr<QApplication> createApplication(int& argc, char** argv);
 
+// Installs Qt's translation of its own texts for the desktop's language, where
+// one is installed; returns whether it did.
+bool installQtTranslation(QCoreApplication& app);
+
 // Gives the running application its title, the 32-pixel icon MAINICON and
 // the fonts it needs; createApplication calls it.
 void setUpApplication();

@@ -1,9 +1,15 @@
 #include "AppShell.h"
+#include "WaterField.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QSet>
 #include <QTest>
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QLocale>
+#include <QMenu>
+#include <QTimer>
 #include <QWidget>
 
 // The application around the window: its title, its name and icons for the
@@ -31,6 +37,30 @@ private Q_SLOTS:
             for (int x = 0; x < mainIcon.width(); ++x)
                 colours.insert(mainIcon.pixel(x, y));
         QVERIFY2(colours.size() <= 16, qPrintable(QString::number(colours.size())));
+    }
+
+    // Qt's own texts follow the desktop's language: Czech in Czech, Qt's own
+    // English in the C locale, where no translation is installed.
+    void qtsOwnTextsAreInTheDesktopsLanguage()
+    {
+        const bool czech = QLocale::system().language() == QLocale::Czech;
+        QCOMPARE(qEnvironmentVariable("LC_ALL").startsWith(QLatin1String("cs_CZ")), czech);
+        QCOMPARE(zaviltor::installQtTranslation(*QCoreApplication::instance()), czech);
+        WaterField field;
+        field.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        QString pasteText;
+        QTimer::singleShot(50, &field, [&pasteText] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            if (auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste")))
+                pasteText = paste->text();
+            menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), field.mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(&field, &event);
+        QVERIFY2(pasteText.startsWith(czech ? QString::fromUtf8("&Vložit") : QStringLiteral("&Paste")), qPrintable(pasteText));
     }
 
     // The other sizes wait for the window's first frame, and then come.
