@@ -1,5 +1,7 @@
 #include "MessageBoxes.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -93,6 +95,16 @@ QPixmap errorIcon(int size, qreal devicePixelRatio)
     return pixmap;
 }
 
+// Errors and warnings are heard as alerts, not as ordinary dialogs: screen
+// readers announce them as such.
+QAccessibleInterface* alertFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("QDialog") && object->isWidgetType()
+        && (object->objectName() == QLatin1String("errorBox") || object->objectName() == QLatin1String("warningBox")))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
+    return nullptr;
+}
+
 // Centres a box, frame included, on the screen as it is shown, when its size
 // is final. Its frame is known only once it is on screen: the window's own
 // stands in for it.
@@ -158,6 +170,8 @@ void showBox(QWidget* window, const QString& text, BoxIcon icon, const char* obj
     // (X11's WM_TRANSIENT_FOR, Wayland's xdg_toplevel parent); with only a
     // title and a close button, as a box that cannot be minimised away from
     // the window it blocks.
+    static const bool alertsInstalled = (QAccessible::installFactory(alertFactory), true);
+    Q_UNUSED(alertsInstalled);
     QDialog box(window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     box.setObjectName(QLatin1String(objectName));
     box.setWindowTitle(QCoreApplication::applicationName());
@@ -170,6 +184,8 @@ void showBox(QWidget* window, const QString& text, BoxIcon icon, const char* obj
         const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
         picture->setPixmap(icon == BoxIcon::Error ? errorIcon(size, box.devicePixelRatio())
                                                   : warningIcon(size, box.devicePixelRatio()));
+        // Heard before the text, so that an error never sounds like a success.
+        picture->setAccessibleName(icon == BoxIcon::Error ? QStringLiteral("chyba") : QStringLiteral("upozornění"));
         picture->setAlignment(Qt::AlignTop);
         row->addWidget(picture);
     }

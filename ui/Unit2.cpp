@@ -4,6 +4,7 @@
 #include "GameError.h"
 #include "ui_Unit2.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QLocale>
@@ -163,11 +164,20 @@ void TForm2::refuseLongText(const QString& where, qsizetype maxLength, qsizetype
 void TForm2::showAcidAmount(std::int32_t amount)
 {
     ui->Edit1->setText(QString::number(amount));
+    // A screen reader hears the drawn amount with the button that drew it,
+    // where the focus stays, and at once where Qt can announce it.
+    const QString drawn = ui->Label2->text() + QStringLiteral(": ") + ui->Edit1->text();
+    ui->Button1->setAccessibleDescription(drawn);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent announcement(ui->Edit1, drawn);
+    QAccessible::updateAccessibility(&announcement);
+#endif
 }
 
 void TForm2::clearAcidAmount()
 {
     ui->Edit1->clear();
+    ui->Button1->setAccessibleDescription(QString());
 }
 
 void TForm2::showAttempts(std::int32_t count)
@@ -208,6 +218,10 @@ void TForm2::setCount(QLabel* count, const QLabel* title, std::int32_t value)
     count->setText(text);
     fitToText(count);
     count->setAccessibleName(title->text() + QLatin1Char(' ') + text);
+    // Both counts are heard with "smíchat", where the focus comes back after
+    // every box, so that a blind player always knows the lives left.
+    ui->Button2->setAccessibleDescription(ui->Label6->accessibleName() + QStringLiteral(", ")
+                                          + ui->Label7->accessibleName());
 }
 
 // The designed size includes the window manager's frame, whose margins are

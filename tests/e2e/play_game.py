@@ -15,8 +15,10 @@ import sys
 import tempfile
 import time
 
-from xsession import (DIALOG, FRAME, LABEL, PUSH_BUTTON, TEXT, XServer, application, centre, ended_cleanly, extents,
-                      find, game_env, in_private_session, role_name, stop, text_of, wait_for)
+import pyatspi
+
+from xsession import (ALERT, BOX, DIALOG, FRAME, LABEL, PUSH_BUTTON, TEXT, XServer, application, centre,
+                      ended_cleanly, extents, find, game_env, in_private_session, role_name, stop, text_of, wait_for)
 
 SUCCESS = "Výborně, můžeš zkusit další"
 EXPLOSION = "Ouha, výbuch tě připravil o život! "
@@ -64,10 +66,15 @@ def main(executable, out):
             x.xdotool("type", "--delay", "2", text)
             wait_for(f"{text!r} in the water field", lambda: text_of(edit2) == text)
 
-        def answer_box(expected, close="click", shot=None):
-            box = wait_for("a box", lambda: find(app, DIALOG, "zaviltor"))
+        def answer_box(expected, close="click", shot=None, role=DIALOG):
+            """Closes the box with that text, a dialog for the game's messages,
+            an alert for an error, whose icon is heard as "chyba"."""
+            box = wait_for("a box", lambda: find(app, BOX, "zaviltor"))
             label = wait_for("its text", lambda: find(box, LABEL, expected))
             assert label.name == expected, label.name
+            assert box.getRole() == role, role_name(box.getRole())
+            if role == ALERT:
+                assert find(box, (pyatspi.ROLE_IMAGE, pyatspi.ROLE_ICON, LABEL), "chyba"), "the error icon has no name"
             if shot:
                 bx, by, bw, bh = extents(box)
                 x.screenshot(out / shot, crop=f"{bw}x{bh}+{bx}+{by}")
@@ -89,13 +96,13 @@ def main(executable, out):
         # Not a number: the error box, and nothing changes.
         type_water("abc")
         click(button2)
-        answer_box("'abc' is not a valid floating point value.", close="Escape", shot="zaviltor-error-box.png")
+        answer_box("'abc' is not a valid floating point value.", close="Escape", shot="zaviltor-error-box.png", role=ALERT)
         assert counts() == ("1", "0"), counts()
 
         # A point is not this desktop's decimal separator; a comma is.
         type_water("0.0")
         click(button2)
-        answer_box("'0.0' is not a valid floating point value.")
+        answer_box("'0.0' is not a valid floating point value.", role=ALERT)
         type_water("0,0")
         click(button2)
         answer_box(SUCCESS)
@@ -231,13 +238,13 @@ def scaled(executable, out):
                 # Qt 6.4 reports accessible extents in logical pixels; X wants device pixels.
                 ratio = int(x.xdotool("getwindowgeometry", window).split("Geometry: ")[1].split("x")[0]) / extents(frame)[2]
                 x.xdotool("mousemove", *(round(c * ratio) for c in centre(button2)), "click", "1")
-                box = wait_for("the message box", lambda: find(app, DIALOG, "zaviltor"))
+                box = wait_for("the message box", lambda: find(app, BOX, "zaviltor"))
                 wait_for("its text", lambda: find(box, LABEL, SUCCESS))
                 time.sleep(0.2)
                 bx, by, bw, bh = (round(v * ratio) for v in extents(box))
                 x.screenshot(out / f"zaviltor-box-scale-{factor}.png", crop=f"{bw}x{bh}+{bx}+{by}")
                 x.xdotool("key", "Return")
-                wait_for("the box to close", lambda: find(app, DIALOG, "zaviltor") is None)
+                wait_for("the box to close", lambda: find(app, BOX, "zaviltor") is None)
                 x.activate(window)
                 x.xdotool("key", "alt+F4")
                 ended_cleanly(game)
@@ -273,7 +280,7 @@ def wayland(executable):
             node.queryAction().doAction(0)
 
         def answer(expected):
-            box = wait_for(f"the box {expected!r}", lambda: find(app, LABEL, expected) and find(app, DIALOG, "zaviltor"))
+            box = wait_for(f"the box {expected!r}", lambda: find(app, LABEL, expected) and find(app, BOX, "zaviltor"))
             press(find(box, PUSH_BUTTON, "OK"))
             wait_for("the box to close", lambda: game.poll() is not None or find(app, LABEL, expected) is None)
 
@@ -392,7 +399,7 @@ def wayland_boxes(executable, out):
         frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
         mix = wait_for("the mix button", lambda: find(frame, PUSH_BUTTON, "smíchat"))
         mix.queryAction().doAction(0)
-        box = wait_for("the box", lambda: find(app, DIALOG, "zaviltor"))
+        box = wait_for("the box", lambda: find(app, BOX, "zaviltor"))
         wait_for("its text", lambda: find(box, LABEL, SUCCESS))
 
         def toplevels():
@@ -411,7 +418,7 @@ def wayland_boxes(executable, out):
         time.sleep(0.5)
         x.screenshot(out / "zaviltor-wayland-box.png")
         find(box, PUSH_BUTTON, "OK").queryAction().doAction(0)
-        wait_for("the box to close", lambda: find(app, DIALOG, "zaviltor") is None)
+        wait_for("the box to close", lambda: find(app, BOX, "zaviltor") is None)
         print(f"on Wayland the box {made[-1]} is a child of the window {made[0]}")
     finally:
         stop(game)

@@ -17,6 +17,9 @@ RUNTIME_DIR = os.environ.get("XDG_RUNTIME_DIR", "")
 # Roles are compared by number: their names change between at-spi2-core
 # releases ("push button" became "button" in 2.56), their numbers do not.
 DIALOG = pyatspi.ROLE_DIALOG
+# A box: a dialog for the game's messages, an alert for errors and warnings.
+BOX = (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT)
+ALERT = pyatspi.ROLE_ALERT
 FRAME = pyatspi.ROLE_FRAME
 LABEL = pyatspi.ROLE_LABEL
 PUSH_BUTTON = pyatspi.ROLE_PUSH_BUTTON
@@ -136,15 +139,19 @@ def application(name):
 
 
 def role_name(role):
-    """A role as words, for messages."""
+    """A role, or any of several, as words, for messages."""
+    if isinstance(role, tuple):
+        return " or ".join(role_name(r) for r in role)
     return getattr(role, "value_nick", str(role)).replace("-", " ")
 
 
 def find(node, role, name=None, startswith=None):
-    """The first descendant with that role (a pyatspi.ROLE_ constant) whose
-    name matches, if any."""
+    """The first descendant with that role (a pyatspi.ROLE_ constant, or a
+    tuple of them) whose name matches, if any."""
+    roles = role if isinstance(role, tuple) else (role,)
+
     def matches(n):
-        if n.getRole() != role:
+        if n.getRole() not in roles:
             return False
         if name is not None and n.name != name:
             return False

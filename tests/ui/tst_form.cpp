@@ -691,7 +691,7 @@ private Q_SLOTS:
         QTest::newRow("explosion count") << "Label7" << "počet výbuchů: 0";
         QTest::newRow("new acid") << "Button1" << "novou kyselinu";
         QTest::newRow("mix") << "Button2" << "smíchat";
-        QTest::newRow("rules") << "Memo1" << "Vestrimo";
+        QTest::newRow("rules") << "Memo1" << "pravidla hry";
     }
 
     void fieldsAndCountsHaveAccessibleNames()
@@ -701,6 +701,54 @@ private Q_SLOTS:
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(form->findChild<QWidget*>(name));
         QVERIFY(iface);
         QCOMPARE(iface->text(QAccessible::Name), accessibleName);
+    }
+
+    // What a sighted player sees change, a screen reader hears with the
+    // button that has the focus: the drawn amount with "novou kyselinu",
+    // both counts with "smíchat", where the focus returns after every box.
+    void changesAreHeardWithTheButtonsThatHaveTheFocus()
+    {
+        const auto description = [this](const char* name) {
+            return QAccessible::queryAccessibleInterface(control<QWidget>(name))->text(QAccessible::Description);
+        };
+        QCOMPARE(description("Button2"), QString::fromUtf8("počet pokusů: 0, počet výbuchů: 0"));
+        QTest::mouseClick(control<QPushButton>("Button1"), Qt::LeftButton);
+        QCOMPARE(description("Button1"), QStringLiteral("kyselina: 60"));
+        mix(QStringLiteral("1"));
+        QCOMPARE(description("Button2"), QString::fromUtf8("počet pokusů: 1, počet výbuchů: 1"));
+        QCOMPARE(description("Button1"), QString());
+        mix(QStringLiteral("140"));
+        QCOMPARE(description("Button2"), QString::fromUtf8("počet pokusů: 2, počet výbuchů: 1"));
+    }
+
+    // An error or a warning is heard as an alert, its icon first: never like a success.
+    void errorsAreHeardAsAlertsAndMessagesAsDialogs_data()
+    {
+        QTest::addColumn<QString>("water");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("icon");
+        QTest::newRow("the success message") << QStringLiteral("0") << int(QAccessible::Dialog) << QString();
+        QTest::newRow("an error") << QStringLiteral("abc") << int(QAccessible::AlertMessage) << QStringLiteral("chyba");
+    }
+
+    void errorsAreHeardAsAlertsAndMessagesAsDialogs()
+    {
+        QFETCH(QString, water);
+        QFETCH(int, role);
+        QFETCH(QString, icon);
+        BoxAnswerer answerer;
+        int seenRole = -1;
+        QString iconName;
+        answerer.whileOpen = [&](const QWidget& box) {
+            seenRole = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(&box))->role();
+            if (auto* picture = box.findChild<QLabel*>(QStringLiteral("icon")))
+                iconName = QAccessible::queryAccessibleInterface(picture)->text(QAccessible::Name);
+        };
+        control<QLineEdit>("Edit2")->setText(water);
+        QTest::mouseClick(control<QPushButton>("Button2"), Qt::LeftButton);
+        QCOMPARE(answerer.seen.size(), 1);
+        QCOMPARE(seenRole, role);
+        QCOMPARE(iconName, icon);
     }
 
 };
