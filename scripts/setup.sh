@@ -39,6 +39,8 @@ test=(
     xvfb xauth x11-utils xdotool imagemagick openbox
     # desktop integration, checks of the Debian package, a Wayland compositor
     desktop-file-utils appstream lintian weston
+    # the screen reader, its speech, and libao's null output for it to speak to
+    orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng speech-dispatcher-audio-plugins
 )
 cross=(g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user libc6-dev-i386 googletest libc++-dev libc++abi-dev)
 

@@ -1,5 +1,6 @@
 #include "Unit2.h"
 
+#include "Announcer.h"
 #include "MessageBoxes.h"
 #include "GameError.h"
 #include "ui_Unit2.h"
@@ -118,6 +119,8 @@ TForm2::TForm2(zaviltor::Game::Draw draw, QWidget* parent)
         refuseLongText(QStringLiteral("rámečku s pravidly hry"), RulesTextBox::MaxLength, inserted, room, false);
     }, Qt::QueuedConnection);
 
+    m_announcer = new Announcer(ui->content);
+
     connect(ui->Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
     connect(ui->Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
 
@@ -168,10 +171,7 @@ void TForm2::showAcidAmount(std::int32_t amount)
     // where the focus stays, and at once where Qt can announce it.
     const QString drawn = ui->Label2->text() + QStringLiteral(": ") + ui->Edit1->text();
     ui->Button1->setAccessibleDescription(drawn);
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    QAccessibleAnnouncementEvent announcement(ui->Edit1, drawn);
-    QAccessible::updateAccessibility(&announcement);
-#endif
+    m_announcer->announce(drawn);
 }
 
 void TForm2::clearAcidAmount()

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class Announcer;
 class QLabel;
 
 namespace Ui {
@@ -58,4 +59,5 @@ private:
     zaviltor::Game m_game;
     std::string m_decimalSeparator;
     QMargins m_fittedMargins{-1, -1, -1, -1};
+    Announcer* m_announcer = nullptr;
 };

@@ -721,6 +721,25 @@ private Q_SLOTS:
         QCOMPARE(description("Button2"), QString::fromUtf8("počet pokusů: 2, počet výbuchů: 1"));
     }
 
+    // The drawn amount is spoken at once: announced where Qt can announce
+    // (6.8 on); before, shown as a notification, which screen readers speak
+    // as it appears, and which takes no room, focus or click in the window.
+    void drawnAmountIsShownToScreenReadersAsANotification()
+    {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        QSKIP("Qt announces it, which only the screen reader's own test hears");
+#endif
+        auto* announcer = control<QWidget>("announcer");
+        QVERIFY(!announcer->isVisible());
+        QTest::mouseClick(control<QPushButton>("Button1"), Qt::LeftButton);
+        QVERIFY(announcer->isVisible());
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(announcer);
+        QCOMPARE(iface->role(), QAccessible::Notification);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("kyselina: 60"));
+        QCOMPARE(announcer->size(), QSize(0, 0));
+        QCOMPARE(announcer->focusPolicy(), Qt::NoFocus);
+    }
+
     // An error or a warning is heard as an alert, its icon first: never like a success.
     void errorsAreHeardAsAlertsAndMessagesAsDialogs_data()
     {

@@ -1,0 +1,40 @@
+#include "Announcer.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+
+namespace {
+
+QAccessibleInterface* notificationFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("Announcer"))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
+    return nullptr;
+}
+
+} // namespace
+
+Announcer::Announcer(QWidget* parent)
+    : QWidget(parent)
+{
+    static const bool installed = (QAccessible::installFactory(notificationFactory), true);
+    Q_UNUSED(installed);
+    setObjectName(QStringLiteral("announcer"));
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(0, 0, 0, 0);
+    hide();
+}
+
+void Announcer::announce(const QString& text)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent announcement(parentWidget(), text);
+    QAccessible::updateAccessibility(&announcement);
+#else
+    // Shown anew with its text, it is heard as a new notification.
+    hide();
+    setAccessibleName(text);
+    show();
+#endif
+}
