@@ -10,7 +10,11 @@ namespace zaviltor {
 
 double waterRequired(std::int32_t acid)
 {
-    return static_cast<double>(7 * acid) / 3.0;
+    // Stored through memory, the quotient is a double even where the FPU
+    // computes in 80 bits (x87, on i386): returned from its register, it
+    // would keep 64 bits of significand and compare unequal to the double.
+    const volatile double quotient = static_cast<double>(7 * acid) / 3.0;
+    return quotient;
 }
 
 bool isGoodMix(double waterGiven, double waterRequired)

@@ -8,6 +8,7 @@ window and of the boxes in the output folder."""
 
 import os
 import pathlib
+import re
 import shlex
 import shutil
 import subprocess
@@ -403,14 +404,12 @@ def wayland_boxes(executable, out):
         wait_for("its text", lambda: find(box, LABEL, SUCCESS))
 
         def toplevels():
-            """The game's xdg_toplevels in the order it made them, and the parents it gave them."""
-            made, parents = [], {}
-            for line in log.read_text(errors="replace").splitlines():
-                if "get_toplevel(new id xdg_toplevel@" in line:
-                    made.append(line.split("new id ")[1].split(")")[0])
-                elif ".set_parent(" in line and "-> xdg_toplevel@" in line:
-                    child = line.split("-> ")[1].split(".set_parent")[0]
-                    parents[child] = line.split(".set_parent(")[1].split(")")[0]
+            """The game's xdg_toplevels in the order it made them, and the
+            parents it gave them (libwayland writes an object as
+            xdg_toplevel@19, or from 1.23 on as xdg_toplevel#19)."""
+            text = log.read_text(errors="replace")
+            made = re.findall(r"get_toplevel\(new id xdg_toplevel[@#](\d+)\)", text)
+            parents = dict(re.findall(r"-> xdg_toplevel[@#](\d+)\.set_parent\(xdg_toplevel[@#](\d+)\)", text))
             return made, parents
         made, parents = wait_for("the box's toplevel with its parent", lambda: (t := toplevels())[1] and t)
         assert len(made) >= 2, made
@@ -419,7 +418,7 @@ def wayland_boxes(executable, out):
         x.screenshot(out / "zaviltor-wayland-box.png")
         find(box, PUSH_BUTTON, "OK").queryAction().doAction(0)
         wait_for("the box to close", lambda: find(app, BOX, "zaviltor") is None)
-        print(f"on Wayland the box {made[-1]} is a child of the window {made[0]}")
+        print(f"on Wayland the box, xdg_toplevel {made[-1]}, is a child of the window, xdg_toplevel {made[0]}")
     finally:
         stop(game)
         compositor.terminate()
