@@ -1,5 +1,6 @@
-// One paste into the real window, as a player makes it with Ctrl+V, and what
-// it costs: how long the paste takes, the longest the window then leaves
+// One paste into the real window, as a player makes it with Ctrl+V from
+// another program (xclip owns the clipboard and hands the text over the X
+// selection, by INCR where it is large), and what it costs: how long the paste takes, the longest the window then leaves
 // other input waiting, the CPU it uses in the first second after the paste
 // and in the second after that (idle, with the caret blinking), the resident
 // memory it adds at its peak and afterwards, and the time from a click on
@@ -19,7 +20,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -94,8 +97,22 @@ int main(int argc, char* argv[])
     QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
     QString text = digits ? QString(size, QLatin1Char('7'))
                           : QStringLiteral("Kyselina se ředí vodou v poměru sedm ku třem. ").repeated(size / 46 + 1).left(size);
-    QGuiApplication::clipboard()->setText(text);
+    // Another program owns the clipboard; the game hears that it changed and
+    // reads nothing until the paste.
+    QTemporaryFile file;
+    if (!file.open() || file.write(text.toUtf8()) < 0 || !file.flush())
+        return 1;
     text.clear();
+    QEventLoop owned;
+    QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &owned, &QEventLoop::quit);
+    QTimer::singleShot(10000, &owned, [&owned] { owned.exit(1); });
+    QProcess owner;
+    owner.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                          QStringLiteral("-i"), file.fileName()});
+    if (!owner.waitForStarted() || owned.exec() != 0) {
+        std::fprintf(stderr, "xclip did not take the clipboard\n");
+        return 1;
+    }
     longestWait(300);
     const long before = statusKiB("VmRSS:");
 
@@ -129,6 +146,8 @@ int main(int argc, char* argv[])
     QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("Button2")), Qt::LeftButton);
     // The box is modal: the click returns once it has been shown and closed.
 
+    owner.kill();
+    owner.waitForFinished();
     std::printf("%s, %s %s MiB: paste %.0f ms%s; longest wait for input %.0f ms, then %.0f ms; CPU %.0f %%, then %.0f %%; "
                 "memory +%.0f MiB at the peak, +%.0f MiB after; click to box %.1f ms (%s)\n",
                 water ? "water field" : "rules text", digits ? "digits" : "prose", argv[3], pasteMs,

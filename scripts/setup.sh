@@ -32,8 +32,8 @@ package=(
 )
 test=(
     "${package[@]}"
-    # tests and benchmarks, and clang with its runtimes for fuzzing
-    libgtest-dev libbenchmark-dev clang libclang-rt-dev
+    # tests and benchmarks (xclip pastes from another program), and clang with its runtimes for fuzzing
+    libgtest-dev libbenchmark-dev xclip clang libclang-rt-dev
     python3 python3-pyatspi python3-xlib dbus at-spi2-core
     # a real X server for the end-to-end tests, and what drives and photographs it
     xvfb xauth x11-utils xdotool imagemagick openbox
