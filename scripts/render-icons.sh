@@ -11,4 +11,6 @@ for size in 48 64 128 256; do
     rsvg-convert -w "$size" -h "$size" data/icons/zaviltor.svg -o "data/icons/zaviltor-$size.png"
 done
 convert data/icons/MAINICON.xpm -strip PNG8:data/icons/zaviltor-32.png
-convert data/icons/zaviltor-16.xpm -strip PNG8:data/icons/zaviltor-16.png
+for size in 16 22 24; do
+    convert "data/icons/zaviltor-$size.xpm" -strip "PNG8:data/icons/zaviltor-$size.png"
+done

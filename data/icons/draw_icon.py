@@ -7,8 +7,12 @@ itself:
   zaviltor.svg   the drawing, for the icon theme's scalable size and for
                  rsvg-convert to render the larger sizes from;
   MAINICON.xpm   its 32 x 32 rendering in 16 colours, the application's icon;
+  zaviltor-22.xpm, zaviltor-24.xpm
+                 its renderings at the sizes of desktop panels, in the same 16
+                 colours, so that they stay as crisp as MAINICON;
   zaviltor-16.xpm the 16 x 16 one, drawn pixel by pixel, since the drawing
-                 scaled that far down is a smudge.
+                 scaled that far down is a smudge; its spark is a burst of
+                 eight rays, which reads as no plus sign.
 The 32-pixel rendering needs rsvg-convert (librsvg2-bin)."""
 
 import pathlib
@@ -65,12 +69,12 @@ PALETTE = {
 
 # The 16-pixel icon: the same flask, neck, rim, acid, bubbles and spark.
 ICON_16 = [
-    "................",
-    "....kssssk...y..",
-    ".....kcwk...yry.",
+    "...........y.y.y",
+    "....kssssk..yry.",
     ".....kcwk..yrrry",
     ".....kcwk...yry.",
-    ".....kcwk....y..",
+    ".....kcwk..y.y.y",
+    ".....kcwk.......",
     "....kccwwk......",
     "...kcccwwwk.....",
     "...kcccwwwk.....",
@@ -116,7 +120,9 @@ def render(size):
 
 if __name__ == "__main__":
     (HERE / "zaviltor.svg").write_text(SVG)
-    width, height, pixels = render(32)
-    rows = ["".join(nearest(pixel) for pixel in row) for row in pixels]
-    (HERE / "MAINICON.xpm").write_text(xpm("MAINICON", rows))
+    for size, name in ((32, "MAINICON"), (22, "ICON_22"), (24, "ICON_24")):
+        width, height, pixels = render(size)
+        rows = ["".join(nearest(pixel) for pixel in row) for row in pixels]
+        file = "MAINICON.xpm" if size == 32 else f"zaviltor-{size}.xpm"
+        (HERE / file).write_text(xpm(name, rows))
     (HERE / "zaviltor-16.xpm").write_text(xpm("ICON_16", ICON_16))
