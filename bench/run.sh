@@ -23,6 +23,9 @@ echo "== click to box"
 QT_QPA_PLATFORM=offscreen build-release/bench/bench_click 300 2>/dev/null
 /usr/bin/python3 tests/support/xsession.py build-release/bench/bench_click 300
 echo
+echo "== pasting at the water field's limit and deleting again, 2000 times"
+QT_QPA_PLATFORM=offscreen build-release/bench/bench_paste_soak 2000 2>/dev/null
+echo
 echo "== pastes into the water field and the rules text"
 # The longest each field takes (32768 and, beside the rules, some 15000
 # characters), then pastes of 1, 16 and 100 MiB, which they refuse.

@@ -138,6 +138,15 @@ void TForm2::Button1Click()
 void TForm2::Button2Click()
 {
     runAction(this, [this] { m_game.mix(*this); });
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Both counts are announced once the mix and its boxes are done.
+    m_announcer->announce(countsHeard());
+#endif
+}
+
+QString TForm2::countsHeard() const
+{
+    return ui->Label6->accessibleName() + QStringLiteral(", ") + ui->Label7->accessibleName();
 }
 
 // Says what was refused and why, with the numbers grouped as Czech groups
@@ -218,10 +227,13 @@ void TForm2::setCount(QLabel* count, const QLabel* title, std::int32_t value)
     count->setText(text);
     fitToText(count);
     count->setAccessibleName(title->text() + QLatin1Char(' ') + text);
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     // Both counts are heard with "smíchat", where the focus comes back after
-    // every box, so that a blind player always knows the lives left.
-    ui->Button2->setAccessibleDescription(ui->Label6->accessibleName() + QStringLiteral(", ")
-                                          + ui->Label7->accessibleName());
+    // every box, so that a blind player always knows the lives left. (Where
+    // Qt announces, they are announced after every mix instead: screen
+    // readers of that age keep a description they have read once.)
+    ui->Button2->setAccessibleDescription(countsHeard());
+#endif
 }
 
 // The designed size includes the window manager's frame, whose margins are

@@ -50,6 +50,8 @@ private:
     void end() override;
 
     void setCount(QLabel* count, const QLabel* title, std::int32_t value);
+    // Returns both counts as a screen reader hears them.
+    QString countsHeard() const;
     void refuseLongText(const QString& where, qsizetype maxLength, qsizetype inserted, qsizetype room, bool typed);
     void fitOuterSize();
 

@@ -708,6 +708,9 @@ private Q_SLOTS:
     // both counts with "smíchat", where the focus returns after every box.
     void changesAreHeardWithTheButtonsThatHaveTheFocus()
     {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        QSKIP("Qt announces the counts after every mix, which only the screen reader's own test hears");
+#endif
         const auto description = [this](const char* name) {
             return QAccessible::queryAccessibleInterface(control<QWidget>(name))->text(QAccessible::Description);
         };
