@@ -75,13 +75,20 @@ QString wrapped(const QString& text, const QFont& font, int width, int maxLines,
     return lines.join(QLatin1Char('\n'));
 }
 
-// The error icon, drawn rather than scaled from a bitmap so that it is sharp
-// at any scale: a white cross on a red disc.
-QPixmap errorIcon(int size, qreal devicePixelRatio)
+// A transparent square of that size, in device pixels for the screen's density.
+QPixmap emptyIcon(int size, qreal devicePixelRatio)
 {
     QPixmap pixmap(QSize(size, size) * devicePixelRatio);
     pixmap.setDevicePixelRatio(devicePixelRatio);
     pixmap.fill(Qt::transparent);
+    return pixmap;
+}
+
+// The error icon, drawn rather than scaled from a bitmap so that it is sharp
+// at any scale: a white cross on a red disc.
+QPixmap errorIcon(int size, qreal devicePixelRatio)
+{
+    QPixmap pixmap = emptyIcon(size, devicePixelRatio);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF disc(0.5, 0.5, size - 1.0, size - 1.0);
@@ -148,9 +155,7 @@ private:
 // triangle.
 QPixmap warningIcon(int size, qreal devicePixelRatio)
 {
-    QPixmap pixmap(QSize(size, size) * devicePixelRatio);
-    pixmap.setDevicePixelRatio(devicePixelRatio);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = emptyIcon(size, devicePixelRatio);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal s = size;
