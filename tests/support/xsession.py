@@ -178,8 +178,7 @@ if __name__ == "__main__":
     # private Xvfb, as the benchmarks do, and exits with its exit code.
     server = XServer()
     try:
-        code = subprocess.run(sys.argv[1:], env=dict(os.environ, DISPLAY=server.display, QT_QPA_PLATFORM="xcb"),
-                              stderr=subprocess.DEVNULL).returncode
+        code = subprocess.run(sys.argv[1:], env=dict(os.environ, DISPLAY=server.display, QT_QPA_PLATFORM="xcb")).returncode
     finally:
         server.close()
     sys.exit(code)
