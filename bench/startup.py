@@ -21,7 +21,6 @@ usage: startup.py RUNS GAME BARE FONTS PLAIN"""
 
 import hashlib
 import os
-import pathlib
 import select
 import statistics
 import subprocess

@@ -20,7 +20,7 @@ import sys
 import tempfile
 import time
 
-from xsession import XServer, application, in_private_session, stop, wait_for
+from xsession import XServer, application, in_private_session, start_window_manager, stop, wait_for
 
 EXPLOSION = "Ouha, výbuch tě připravil o život!"
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)' ?\{")
@@ -88,8 +88,7 @@ def main(executable, out):
     out.mkdir(parents=True, exist_ok=True)
     home = pathlib.Path(tempfile.mkdtemp(prefix="zaviltor-orca-"))
     x = XServer()
-    wm = subprocess.Popen(["openbox", "--sm-disable"], env=x.env(),
-                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wm = start_window_manager(x)
     application("")
     orca = Orca(x, home, out / "orca-debug.log")
     game = None

@@ -19,7 +19,8 @@ import time
 import pyatspi
 
 from xsession import (ALERT, BOX, DIALOG, FRAME, LABEL, PUSH_BUTTON, TEXT, XServer, application, centre,
-                      ended_cleanly, extents, find, game_env, in_private_session, role_name, stop, text_of, wait_for)
+                      ended_cleanly, extents, find, game_env, in_private_session, role_name, start_window_manager, stop,
+                      text_of, wait_for)
 
 SUCCESS = "Výborně, můžeš zkusit další"
 EXPLOSION = "Ouha, výbuch tě připravil o život! "
@@ -138,14 +139,6 @@ def main(executable, out):
     finally:
         stop(game)
         x.close()
-
-
-def start_window_manager(x):
-    wm = subprocess.Popen(["openbox", "--sm-disable"], env=x.env(),
-                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    wait_for("the window manager", lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in subprocess.run(
-        ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=x.env(), capture_output=True, text=True).stdout)
-    return wm
 
 
 def outer_geometry(x, window):

@@ -117,6 +117,15 @@ class XServer:
         self.process.wait(timeout=10)
 
 
+def start_window_manager(x):
+    """Openbox on the X server, once it has taken charge; the caller ends it."""
+    wm = subprocess.Popen(["openbox", "--sm-disable"], env=x.env(),
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wait_for("the window manager", lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in subprocess.run(
+        ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=x.env(), capture_output=True, text=True).stdout)
+    return wm
+
+
 def ended_cleanly(game):
     """Waits for the game to end by itself and checks its exit code."""
     code = game.wait(timeout=TIMEOUT)
