@@ -37,8 +37,9 @@ test=(
     python3 python3-pyatspi python3-xlib dbus at-spi2-core
     # a real X server for the end-to-end tests, and what drives and photographs it
     xvfb xauth x11-utils xdotool imagemagick openbox
-    # desktop integration, checks of the Debian package, a Wayland compositor
-    desktop-file-utils appstream lintian weston
+    # desktop integration, checks of the Debian package, and two Wayland
+    # compositors: Weston and GNOME's own, mutter
+    desktop-file-utils appstream lintian weston mutter
     # the screen reader, its speech, and libao's null output for it to speak to
     orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng speech-dispatcher-audio-plugins
 )

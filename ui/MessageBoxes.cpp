@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -16,6 +17,8 @@
 #include <QtMath>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <utility>
 
 namespace zaviltor {
 
@@ -151,6 +154,42 @@ private:
     QRect m_screen;
 };
 
+// Keeps a box in front of the window it blocks on Wayland, where that is the
+// compositor's to do and a compositor may not: GNOME's focuses whatever is
+// clicked, even the window behind a dialog it does not know to be modal, and
+// minimises the dialog alone. Whenever the window becomes active while the box
+// is up, the box is closed and opened again at once: a new dialog of the
+// active window, which the compositor shows in front of it and focuses. (Asking
+// to activate the box instead needs a token the compositor may refuse, and
+// gives no minimised window back.) X11 window managers keep a modal dialog in
+// front of its window themselves.
+class KeptInFront : public QObject {
+public:
+    KeptInFront(QDialog& box, QWidget* window)
+        : QObject(&box)
+        , m_box(box)
+        , m_window(window)
+    {
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &KeptInFront::focusMoved);
+    }
+
+    // Returns whether the box was closed to be opened again, and forgets it.
+    bool takeReopening() { return std::exchange(m_reopening, false); }
+
+private:
+    void focusMoved(QWindow* focused)
+    {
+        if (focused && m_window && focused == m_window->windowHandle() && m_box.isVisible()) {
+            m_reopening = true;
+            m_box.reject();
+        }
+    }
+
+    QDialog& m_box;
+    QPointer<QWidget> m_window;
+    bool m_reopening = false;
+};
+
 // The warning icon, drawn likewise: a black exclamation mark on an amber
 // triangle.
 QPixmap warningIcon(int size, qreal devicePixelRatio)
@@ -238,12 +277,17 @@ void showBox(QWidget* window, const QString& text, BoxIcon icon, const char* obj
 
     ok->setFocus();
     // Where the platform lets a program place its windows, the box stands in
-    // the middle of the screen, as the original's did; elsewhere the
-    // compositor puts it over its window.
+    // the middle of the screen; elsewhere the compositor puts it over its
+    // window, and the box keeps itself in front.
+    KeptInFront* keeper = nullptr;
     if (QGuiApplication::platformName() != QLatin1String("wayland"))
         new CentredOnScreen(box, window, available);
+    else
+        keeper = new KeptInFront(box, window);
     // Esc rejects the dialog, which closes it as OK does.
-    box.exec();
+    do
+        box.exec();
+    while (keeper && keeper->takeReopening());
 }
 
 } // namespace

@@ -364,6 +364,16 @@ def x11_boxes(executable, out):
         x.close()
 
 
+def stop_nested(game, compositor, runtime, x):
+    """Ends the game, then the compositor nested in the X server, its runtime
+    folder and the X server."""
+    stop(game)
+    compositor.terminate()
+    compositor.wait(timeout=10)
+    shutil.rmtree(runtime, ignore_errors=True)
+    x.close()
+
+
 def wayland_boxes(executable, out):
     """On Wayland a box is the game window's own dialog: the game asks the
     compositor for it as a child of its window (xdg_toplevel.set_parent, read
@@ -413,11 +423,133 @@ def wayland_boxes(executable, out):
         wait_for("the box to close", lambda: find(app, BOX, "zaviltor") is None)
         print(f"on Wayland the box, xdg_toplevel {made[-1]}, is a child of the window, xdg_toplevel {made[0]}")
     finally:
-        stop(game)
-        compositor.terminate()
-        compositor.wait(timeout=10)
-        shutil.rmtree(runtime, ignore_errors=True)
-        x.close()
+        stop_nested(game, compositor, runtime, x)
+
+
+# GNOME's compositor dithers its background afresh as it redraws it: a pixel
+# counts as changed when it differs by more than this.
+NOISE = "6%"
+
+
+def changed_area(before, after):
+    """The smallest rectangle (x, y, width, height) holding every pixel that
+    differs between two screenshots, or None if none does."""
+    trim = subprocess.run(["convert", str(before), str(after), "-compose", "difference", "-composite",
+                           "-colorspace", "gray", "-threshold", NOISE, "-format", "%@", "info:"],
+                          capture_output=True, text=True, check=True).stdout
+    width, height, left, top = map(int, re.fullmatch(r"(\d+)x(\d+)\+(\d+)\+(\d+)", trim.strip()).groups())
+    if differing_pixels(before, after) == 0:
+        return None
+    return left, top, width, height
+
+
+def differing_pixels(before, after):
+    """How many pixels differ between two screenshots."""
+    result = subprocess.run(["compare", "-fuzz", NOISE, "-metric", "AE", str(before), str(after), "null:"],
+                            capture_output=True, text=True)
+    return int(float(result.stderr.split()[0]))
+
+
+def pixel(path, point):
+    return subprocess.run(["convert", str(path), "-format", f"%[pixel:p{{{point[0]},{point[1]}}}]", "info:"],
+                          capture_output=True, text=True, check=True).stdout
+
+
+def gnome_boxes(executable, out):
+    """Under GNOME's compositor (mutter, nested in Xvfb, real input through
+    XTEST), on a screen too small for the box to stand beside the window, the
+    box stays in front of the game and active whatever the player does to get
+    past it: a click on the game, the maximise and minimise buttons that Qt's
+    caption bar draws on the box, the compositor's key for minimising
+    (Super+H). Each is checked by what the screen shows, the same picture as
+    with the box just opened, and by which window the game says is active.
+    Then Enter closes the box. The screenshots are saved in the output folder."""
+    out.mkdir(parents=True, exist_ok=True)
+    x = XServer(size="1024x768x24")
+    runtime = tempfile.mkdtemp(prefix="zaviltor-mutter-")
+    compositor = subprocess.Popen(
+        ["mutter", "--nested", "--wayland", "--no-x11", "--wayland-display=zaviltor-mutter"],
+        env=dict(x.env(), XDG_RUNTIME_DIR=runtime, MUTTER_DEBUG_DUMMY_MODE_SPECS="480x520"),
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    game = None
+    aside = (470, 510)  # where the pointer waits for a screenshot: on the desktop, beside both windows
+
+    def shot(name):
+        x.xdotool("mousemove", *aside)
+        time.sleep(0.6)
+        path = out / f"zaviltor-gnome-{name}.png"
+        x.screenshot(path, crop="480x520+0+0")
+        return path
+
+    def active(node):
+        return node.getState().contains(pyatspi.STATE_ACTIVE)
+    try:
+        wait_for("the compositor", lambda: os.path.exists(os.path.join(runtime, "zaviltor-mutter")), 30)
+        empty = shot("empty")
+        application("")
+        game = subprocess.Popen([executable], env=game_env(XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY="zaviltor-mutter",
+                                                           QT_QPA_PLATFORM="wayland"))
+        app = wait_for("the game on the accessibility bus", lambda: application("zaviltor"))
+        frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
+        wait_for("the window active", lambda: active(frame))
+        alone = shot("alone")
+        window = changed_area(empty, alone)
+        assert window, "the game's window is not on the screen"
+        find(frame, PUSH_BUTTON, "smíchat").queryAction().doAction(0)
+        box = wait_for("the box", lambda: find(app, BOX, "zaviltor"))
+        wait_for("the box active", lambda: active(box) and not active(frame))
+        boxed = shot("boxed")
+        drawn = changed_area(alone, boxed)
+        # The box, the window's caption turned inactive and the attempt
+        # counted: more than the caption bar changed.
+        assert drawn and drawn[1] + drawn[3] > window[1] + 40, (window, drawn)
+        print(f"the window at {window}, the box within {drawn}")
+        # A point of the window that the box leaves uncovered: its lower right corner.
+        on_window = (window[0] + window[2] - 15, window[1] + window[3] - 15)
+        assert pixel(alone, on_window) == pixel(boxed, on_window), f"the box covers {on_window}"
+
+        def still_in_front(after, name, button=None):
+            """Checks the screen against the box just opened: unchanged, but
+            for the glyph of the caption button pressed, if one was."""
+            wait_for(f"the box active after {after}", lambda: active(box) and not active(frame))
+            now = shot(name)
+            change = changed_area(boxed, now)
+            if button and change:
+                left, top, width, height = change
+                assert (abs(left - button[0]) <= 9 and abs(left + width - button[0]) <= 9
+                        and abs(top - button[1]) <= 9 and abs(top + height - button[1]) <= 9), \
+                    f"after {after}, the screen changed in {change} (saved as {now})"
+            else:
+                assert change is None, f"after {after}, the screen changed in {change} (saved as {now})"
+            print(f"after {after}: the box in front and active, the screen as before"
+                  + (f" but for the button's glyph, {change}" if change else ""))
+
+        # Qt's caption bar draws its buttons from the right, 18 pixels wide
+        # and 5 apart, 8 from the edge: close, maximise, minimise. The box is
+        # the change that reaches farthest up and left, as the compositor
+        # puts a dialog at the top of the screen.
+        inside = box.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+
+        def caption_button(place):
+            point = (drawn[0] + inside.width + 6 - place * 18 - (place - 1) * 5 - 8 + 9, drawn[1] + 15)
+            assert pixel(alone, point) != pixel(boxed, point), f"no box drawn at {point}"
+            return point
+        maximise, minimise = caption_button(2), caption_button(3)
+        # What the player does, and the caption button it presses, if any.
+        ways_past = (("a click on the game", ("mousemove", *on_window, "click", "1"), None),
+                     ("the box's maximise button", ("mousemove", *maximise, "click", "1"), maximise),
+                     ("the box's minimise button", ("mousemove", *minimise, "click", "1"), minimise),
+                     ("the compositor's minimise key", ("key", "super+h"), None))
+        for way, keys, button in ways_past:
+            x.xdotool(*keys)
+            still_in_front(way, way.replace(" ", "-").replace("'", ""), button)
+        x.xdotool("key", "Return")
+        wait_for("the box to close", lambda: find(app, BOX, "zaviltor") is None)
+        wait_for("the window active again", lambda: active(frame))
+        x.xdotool("key", "alt+F4")
+        ended_cleanly(game)
+    finally:
+        stop_nested(game, compositor, runtime, x)
 
 
 def no_display(executable):
@@ -453,6 +585,8 @@ if __name__ == "__main__":
         x11_boxes(executable, pathlib.Path(sys.argv[3]))
     elif mode == "wayland-boxes":
         wayland_boxes(executable, pathlib.Path(sys.argv[3]))
+    elif mode == "gnome-boxes":
+        gnome_boxes(executable, pathlib.Path(sys.argv[3]))
     elif mode == "no-display":
         no_display(executable)
     else:
