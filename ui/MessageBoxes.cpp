@@ -154,15 +154,17 @@ private:
     QRect m_screen;
 };
 
-// Keeps a box in front of the window it blocks on Wayland, where that is the
-// compositor's to do and a compositor may not: GNOME's focuses whatever is
-// clicked, even the window behind a dialog it does not know to be modal, and
-// minimises the dialog alone. Whenever the window becomes active while the box
-// is up, the box is closed and opened again at once: a new dialog of the
-// active window, which the compositor shows in front of it and focuses. (Asking
-// to activate the box instead needs a token the compositor may refuse, and
-// gives no minimised window back.) X11 window managers keep a modal dialog in
-// front of its window themselves.
+// Keeps a box in front of the window it blocks on Wayland, and the size it
+// has, where that is the compositor's to do and a compositor may not. GNOME's
+// focuses whatever is clicked, even the window behind a dialog it does not
+// know to be modal, and minimises or maximises the dialog alone at a click on
+// the buttons that Qt's own caption bar draws on every window. Whenever the
+// window becomes active while the box is up, the box is closed and opened
+// again at once: a new dialog of the active window, which the compositor shows
+// in front of it and focuses. (Asking to activate the box instead needs a
+// token the compositor may refuse, and gives no minimised window back.) A box
+// maximised is put back to its own size. X11 window managers keep a modal
+// dialog in front of its window themselves, and offer it no such buttons.
 class KeptInFront : public QObject {
 public:
     KeptInFront(QDialog& box, QWidget* window)
@@ -170,11 +172,24 @@ public:
         , m_box(box)
         , m_window(window)
     {
+        box.installEventFilter(this);
         connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &KeptInFront::focusMoved);
     }
 
     // Returns whether the box was closed to be opened again, and forgets it.
     bool takeReopening() { return std::exchange(m_reopening, false); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && !m_watching && m_box.windowHandle()) {
+            m_watching = true;
+            // Queued: the caption bar is still in the middle of its own change.
+            connect(m_box.windowHandle(), &QWindow::windowStateChanged, this, &KeptInFront::stateChanged,
+                    Qt::QueuedConnection);
+        }
+        return false;
+    }
 
 private:
     void focusMoved(QWindow* focused)
@@ -185,8 +200,15 @@ private:
         }
     }
 
+    void stateChanged(Qt::WindowState state)
+    {
+        if ((state == Qt::WindowMaximized || state == Qt::WindowFullScreen) && m_box.windowHandle())
+            m_box.windowHandle()->setWindowStates(Qt::WindowNoState);
+    }
+
     QDialog& m_box;
     QPointer<QWidget> m_window;
+    bool m_watching = false;
     bool m_reopening = false;
 };
 

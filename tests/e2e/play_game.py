@@ -431,16 +431,22 @@ def wayland_boxes(executable, out):
 NOISE = "6%"
 
 
+def trimmed(convert):
+    """The rectangle (x, y, width, height) that ImageMagick trims the image
+    made by that convert command to."""
+    trim = subprocess.run(convert + ["-format", "%@", "info:"], capture_output=True, text=True, check=True).stdout
+    # ImageMagick 7's -fx writes a word of its own before it.
+    width, height, left, top = map(int, re.findall(r"(\d+)x(\d+)\+(\d+)\+(\d+)", trim)[-1])
+    return left, top, width, height
+
+
 def changed_area(before, after):
     """The smallest rectangle (x, y, width, height) holding every pixel that
     differs between two screenshots, or None if none does."""
-    trim = subprocess.run(["convert", str(before), str(after), "-compose", "difference", "-composite",
-                           "-colorspace", "gray", "-threshold", NOISE, "-format", "%@", "info:"],
-                          capture_output=True, text=True, check=True).stdout
-    width, height, left, top = map(int, re.fullmatch(r"(\d+)x(\d+)\+(\d+)\+(\d+)", trim.strip()).groups())
     if differing_pixels(before, after) == 0:
         return None
-    return left, top, width, height
+    return trimmed(["convert", str(before), str(after), "-compose", "difference", "-composite",
+                    "-colorspace", "gray", "-threshold", NOISE])
 
 
 def differing_pixels(before, after):
@@ -448,6 +454,16 @@ def differing_pixels(before, after):
     result = subprocess.run(["compare", "-fuzz", NOISE, "-metric", "AE", str(before), str(after), "null:"],
                             capture_output=True, text=True)
     return int(float(result.stderr.split()[0]))
+
+
+def green_ink(image, hiding=None):
+    """The smallest rectangle (x, y, width, height) holding the strongly green
+    pixels of a screenshot, the flask of the game's icon, leaving out those
+    that are green in the other screenshot too."""
+    green = "(v.g > v.r + 0.25 && v.g > v.b + 0.25)"
+    there = "(u.g > u.r + 0.25 && u.g > u.b + 0.25)"
+    return trimmed(["convert", str(hiding or image), str(image),
+                    "-fx", f"{green} && !({there} && {int(hiding is not None)}) ? 1 : 0"])
 
 
 def pixel(path, point):
@@ -508,41 +524,34 @@ def gnome_boxes(executable, out):
         on_window = (window[0] + window[2] - 15, window[1] + window[3] - 15)
         assert pixel(alone, on_window) == pixel(boxed, on_window), f"the box covers {on_window}"
 
-        def still_in_front(after, name, button=None):
-            """Checks the screen against the box just opened: unchanged, but
-            for the glyph of the caption button pressed, if one was."""
+        def still_in_front(after, name):
             wait_for(f"the box active after {after}", lambda: active(box) and not active(frame))
             now = shot(name)
             change = changed_area(boxed, now)
-            if button and change:
-                left, top, width, height = change
-                assert (abs(left - button[0]) <= 9 and abs(left + width - button[0]) <= 9
-                        and abs(top - button[1]) <= 9 and abs(top + height - button[1]) <= 9), \
-                    f"after {after}, the screen changed in {change} (saved as {now})"
-            else:
-                assert change is None, f"after {after}, the screen changed in {change} (saved as {now})"
-            print(f"after {after}: the box in front and active, the screen as before"
-                  + (f" but for the button's glyph, {change}" if change else ""))
+            assert change is None, f"after {after}, the screen changed in {change} (saved as {now})"
+            print(f"after {after}: the box in front and active, the screen as before")
 
-        # Qt's caption bar draws its buttons from the right, 18 pixels wide
-        # and 5 apart, 8 from the edge: close, maximise, minimise. The box is
-        # the change that reaches farthest up and left, as the compositor
-        # puts a dialog at the top of the screen.
+        # The box's caption bar is found by its icon, new in the picture,
+        # which stands where the window's stands in its own.
+        icon = green_ink(alone)
+        box_icon = green_ink(boxed, hiding=alone)
+        box_left, box_top = box_icon[0] - (icon[0] - window[0]), box_icon[1] - (icon[1] - window[1])
         inside = box.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+        print(f"the box's caption bar from {box_left},{box_top}")
 
         def caption_button(place):
-            point = (drawn[0] + inside.width + 6 - place * 18 - (place - 1) * 5 - 8 + 9, drawn[1] + 15)
+            """Qt's caption bar draws its buttons from the right, 18 pixels
+            wide and 5 apart, 8 from the edge: close, maximise, minimise."""
+            point = (box_left + inside.width + 6 - place * 18 - (place - 1) * 5 - 8 + 9, box_top + 15)
             assert pixel(alone, point) != pixel(boxed, point), f"no box drawn at {point}"
             return point
-        maximise, minimise = caption_button(2), caption_button(3)
-        # What the player does, and the caption button it presses, if any.
-        ways_past = (("a click on the game", ("mousemove", *on_window, "click", "1"), None),
-                     ("the box's maximise button", ("mousemove", *maximise, "click", "1"), maximise),
-                     ("the box's minimise button", ("mousemove", *minimise, "click", "1"), minimise),
-                     ("the compositor's minimise key", ("key", "super+h"), None))
-        for way, keys, button in ways_past:
+        ways_past = (("a click on the game", ("mousemove", *on_window, "click", "1")),
+                     ("the box's maximise button", ("mousemove", *caption_button(2), "click", "1")),
+                     ("the box's minimise button", ("mousemove", *caption_button(3), "click", "1")),
+                     ("the compositor's minimise key", ("key", "super+h")))
+        for way, keys in ways_past:
             x.xdotool(*keys)
-            still_in_front(way, way.replace(" ", "-").replace("'", ""), button)
+            still_in_front(way, way.replace(" ", "-").replace("'", ""))
         x.xdotool("key", "Return")
         wait_for("the box to close", lambda: find(app, BOX, "zaviltor") is None)
         wait_for("the window active again", lambda: active(frame))
