@@ -192,9 +192,14 @@ protected:
     }
 
 private:
+    // Only a box that has been active is opened again: a compositor that
+    // never focuses it is not asked again and again.
     void focusMoved(QWindow* focused)
     {
-        if (focused && m_window && focused == m_window->windowHandle() && m_box.isVisible()) {
+        if (focused && focused == m_box.windowHandle()) {
+            m_wasActive = true;
+        } else if (focused && m_window && focused == m_window->windowHandle() && m_box.isVisible()
+                   && std::exchange(m_wasActive, false)) {
             m_reopening = true;
             m_box.reject();
         }
@@ -209,6 +214,7 @@ private:
     QDialog& m_box;
     QPointer<QWidget> m_window;
     bool m_watching = false;
+    bool m_wasActive = false;
     bool m_reopening = false;
 };
 
