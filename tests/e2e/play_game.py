@@ -456,14 +456,13 @@ def differing_pixels(before, after):
     return int(float(result.stderr.split()[0]))
 
 
-def green_ink(image, hiding=None):
+def green_ink(image, before):
     """The smallest rectangle (x, y, width, height) holding the strongly green
-    pixels of a screenshot, the flask of the game's icon, leaving out those
-    that are green in the other screenshot too."""
+    pixels of a screenshot, the flask of the game's icon, that were not green
+    in the screenshot before it."""
     green = "(v.g > v.r + 0.25 && v.g > v.b + 0.25)"
-    there = "(u.g > u.r + 0.25 && u.g > u.b + 0.25)"
-    return trimmed(["convert", str(hiding or image), str(image),
-                    "-fx", f"{green} && !({there} && {int(hiding is not None)}) ? 1 : 0"])
+    was_green = "(u.g > u.r + 0.25 && u.g > u.b + 0.25)"
+    return trimmed(["convert", str(before), str(image), "-fx", f"{green} && !{was_green} ? 1 : 0"])
 
 
 def pixel(path, point):
@@ -533,8 +532,8 @@ def gnome_boxes(executable, out):
 
         # The box's caption bar is found by its icon, new in the picture,
         # which stands where the window's stands in its own.
-        icon = green_ink(alone)
-        box_icon = green_ink(boxed, hiding=alone)
+        icon = green_ink(alone, empty)
+        box_icon = green_ink(boxed, alone)
         box_left, box_top = box_icon[0] - (icon[0] - window[0]), box_icon[1] - (icon[1] - window[1])
         inside = box.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
         print(f"the box's caption bar from {box_left},{box_top}")
