@@ -490,10 +490,23 @@ def gnome_boxes(executable, out):
     aside = (470, 510)  # where the pointer waits for a screenshot: on the desktop, beside both windows
 
     def shot(name):
+        """A screenshot of the compositor's screen once it has settled: the
+        same as one taken 0.3 s before (the compositor draws its pointer only
+        some time after it first moves in)."""
         x.xdotool("mousemove", *aside)
-        time.sleep(0.6)
         path = out / f"zaviltor-gnome-{name}.png"
-        x.screenshot(path, crop="480x520+0+0")
+        earlier = out / f"zaviltor-gnome-{name}-earlier.png"
+        x.screenshot(earlier, crop="480x520+0+0")
+
+        def settled():
+            time.sleep(0.3)
+            x.screenshot(path, crop="480x520+0+0")
+            if changed_area(earlier, path) is None:
+                return True
+            shutil.copy(path, earlier)
+            return False
+        wait_for(f"the screen to settle for {name}", settled)
+        earlier.unlink()
         return path
 
     def active(node):
