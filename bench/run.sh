@@ -23,8 +23,10 @@ echo "== click to box"
 QT_QPA_PLATFORM=offscreen build-release/bench/bench_click 300 2>/dev/null
 /usr/bin/python3 tests/support/xsession.py build-release/bench/bench_click 300
 echo
-echo "== pasting at the water field's limit and deleting again, 2000 times"
-QT_QPA_PLATFORM=offscreen build-release/bench/bench_paste_soak 2000 2>/dev/null
+echo "== pasting at each field's limit from another program and deleting again, for ${SOAK_SECONDS:=120} s"
+for target in water rules; do
+    /usr/bin/python3 tests/support/xsession.py build-release/bench/bench_paste_soak "$target" "$SOAK_SECONDS" 2>/dev/null
+done
 echo
 echo "== pastes into the water field and the rules text"
 # The longest each field takes (32768 and, beside the rules, some 15000

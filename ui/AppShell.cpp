@@ -1,5 +1,7 @@
 #include "AppShell.h"
 
+#include "FieldAccessibility.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -162,7 +164,7 @@ void setUpApplication()
     QApplication::setWindowIcon(QIcon(QPixmap(MAINICON)));
     if (QFile::exists(QLatin1String(tahomaFile)))
         QFontDatabase::addApplicationFont(QLatin1String(tahomaFile));
-
+    installFieldAccessibility();
 }
 
 } // namespace zaviltor

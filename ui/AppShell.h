@@ -26,8 +26,9 @@ std::unique_ptr<QApplication> createApplication(int& argc, char** argv);
 // one is installed; returns whether it did.
 bool installQtTranslation(QCoreApplication& app);
 
-// Gives the running application its title, the 32-pixel icon MAINICON and
-// the fonts it needs; createApplication calls it.
+// Gives the running application its title, the 32-pixel icon MAINICON, the
+// fonts it needs and its text fields' accessible faces; createApplication
+// calls it.
 void setUpApplication();
 
 // Adds the icon's other sizes; for after the window is shown, as reading them

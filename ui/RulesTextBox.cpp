@@ -1,36 +1,144 @@
 #include "RulesTextBox.h"
 
+#include "EditHistory.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QMimeData>
+#include <QScrollBar>
+#include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 
 RulesTextBox::RulesTextBox(QWidget* parent)
     : QTextEdit(parent)
 {
-    connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
-        m_editedSinceCleared += removed + added;
-        if (m_editedSinceCleared > MaxLength * 8) {
-            m_editedSinceCleared = 0;
-            document()->clearUndoRedoStacks();
-        }
-    });
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int, int removed, int added) { countEdit(removed, added); });
+}
+
+qsizetype RulesTextBox::length() const
+{
+    return document()->characterCount() - 1;
+}
+
+bool RulesTextBox::replaceIfItFits(qsizetype start, qsizetype end, const QString& text)
+{
+    if (isReadOnly())
+        return false;
+    const qsizetype room = MaxLength - (length() - (end - start));
+    if (text.size() > room) {
+        Q_EMIT insertionRefused(text.size(), room, false);
+        return false;
+    }
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(static_cast<int>(start));
+    cursor.setPosition(static_cast<int>(end), QTextCursor::KeepAnchor);
+    cursor.insertText(text);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    return true;
+}
+
+bool RulesTextBox::canInsertFromMimeData(const QMimeData* source) const
+{
+    // Decided by the formats a drag offers, so that its text is not fetched
+    // at every move over the box; the box holds no markup, only plain text.
+    return !isReadOnly() && source->hasText();
 }
 
 void RulesTextBox::insertFromMimeData(const QMimeData* source)
 {
-    // Only plain text is taken (the box holds no markup), read once; what the
-    // paste replaces is the selection, so that is what it may grow by.
+    // Every paste and drop: its text is read once, and what it replaces is
+    // the selection (a drop has put the caret where it falls).
     if (!source->hasText())
         return;
-    const QString incoming = source->text();
-    const qsizetype replaced = textCursor().selectedText().size();
-    const qsizetype room = MaxLength - (document()->characterCount() - 1 - replaced);
-    if (incoming.size() > room) {
-        Q_EMIT insertionRefused(incoming.size(), room);
+    const QTextCursor cursor = textCursor();
+    replaceIfItFits(cursor.selectionStart(), cursor.selectionEnd(), source->text());
+}
+
+bool RulesTextBox::typedFits(qsizetype typed)
+{
+    const QTextCursor cursor = textCursor();
+    const qsizetype room = MaxLength - (length() - (cursor.selectionEnd() - cursor.selectionStart()));
+    if (typed <= room || isReadOnly())
+        return true;
+    Q_EMIT insertionRefused(typed, room, true);
+    return false;
+}
+
+void RulesTextBox::keyPressEvent(QKeyEvent* event)
+{
+    if (writesText(*event) && !typedFits(event->text().size())) {
+        event->accept();
         return;
     }
-    QTextCursor cursor = textCursor();
-    cursor.insertText(incoming);
-    setTextCursor(cursor);
-    ensureCursorVisible();
+    QTextEdit::keyPressEvent(event);
+}
+
+bool RulesTextBox::writesText(const QKeyEvent& event) const
+{
+    // As Qt's text controls tell typing from shortcuts: a printable
+    // character, a format character or a tab (where Tab does not move the
+    // focus), not held with Ctrl alone; and Enter, which starts a paragraph.
+    // Deleting and moving are never refused.
+    const QString text = event.text();
+    if (text.isEmpty())
+        return false;
+    const QChar c = text.at(0);
+    if (c.category() == QChar::Other_Format)
+        return true;
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
+        return false;
+    if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter)
+        return true;
+    return c.isPrint() || c.category() == QChar::Other_PrivateUse || c.isHighSurrogate()
+        || (c == QLatin1Char('\t') && !tabChangesFocus());
+}
+
+void RulesTextBox::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (!event->commitString().isEmpty() && !typedFits(event->commitString().size())) {
+        event->accept();
+        return;
+    }
+    QTextEdit::inputMethodEvent(event);
+}
+
+void RulesTextBox::countEdit(int removed, int added)
+{
+    if (m_renewing)
+        return;
+    m_editedSinceCleared += removed + added;
+    if (m_editedSinceCleared > zaviltor::editHistoryBound(MaxLength))
+        QMetaObject::invokeMethod(this, &RulesTextBox::renewText, Qt::QueuedConnection);
+}
+
+void RulesTextBox::renewText()
+{
+    if (m_editedSinceCleared <= zaviltor::editHistoryBound(MaxLength))
+        return;
+    // Setting the text anew clears the undo history and frees what deleted
+    // edits left in the document's buffer, which clearing the history alone
+    // keeps for ever. Every paragraph has the format of the rules' own (a
+    // paragraph the player starts takes the format of the one it starts
+    // in); the caret, the selection and the scrolling stay.
+    const int anchor = textCursor().anchor();
+    const int position = textCursor().position();
+    const QTextBlockFormat paragraphs = textCursor().blockFormat();
+    const int scrolled = verticalScrollBar()->value();
+    m_renewing = true;
+    setPlainText(toPlainText());
+    QTextCursor all(document());
+    all.select(QTextCursor::Document);
+    all.setBlockFormat(paragraphs);
+    document()->clearUndoRedoStacks();
+    QTextCursor after(document());
+    after.setPosition(anchor);
+    after.setPosition(position, QTextCursor::KeepAnchor);
+    setTextCursor(after);
+    verticalScrollBar()->setValue(scrolled);
+    m_renewing = false;
+    m_editedSinceCleared = 0;
 }

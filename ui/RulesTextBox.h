@@ -2,30 +2,57 @@
 
 #include <QTextEdit>
 
-// The rules text box: an ordinary editable text box that takes a paste or a
-// drop only while the whole text stays within its limit, so that no paste
-// can leave the window laying out megabytes. Every paste and drop is read
-// once, checked, and exactly what was checked is inserted; a refused one
-// changes nothing and is announced by insertionRefused(). Its undo history is
-// cleared once it holds some MaxLength x 8 characters' worth of edits.
+// The rules text box: an ordinary editable text box that holds at most
+// MaxLength characters, so that nothing can leave the window laying out
+// megabytes. Every text that enters it passes replaceIfItFits, or the same
+// rule for a keystroke: pastes and drops (read once, at the drop, never while
+// a drag only passes over), assistive technology's insertions, and a
+// character typed into a full box. A refused text changes nothing and is
+// announced by insertionRefused(). Once its edits amount to
+// editHistoryBound(MaxLength) characters, its text is set anew, as it stands:
+// that clears the undo history and gives back the memory that the deleted
+// text still held.
 class RulesTextBox : public QTextEdit {
     Q_OBJECT
 
 public:
-    // The most characters the box holds after a paste or a drop: a long word
-    // costs Qt's line breaking time that grows as its square, and at this
-    // size a paste of one still takes a few milliseconds.
+    // The most characters the box holds: a long word costs Qt's line breaking
+    // time that grows as its square, and at this size a paste of one still
+    // takes a few milliseconds.
     static constexpr qsizetype MaxLength = 16384;
 
     explicit RulesTextBox(QWidget* parent = nullptr);
 
+    // Expects a range of the box's text, start <= end; puts text in its
+    // place and returns true if the box then holds at most MaxLength
+    // characters; otherwise changes nothing, emits insertionRefused and
+    // returns false. A read-only box takes nothing.
+    bool replaceIfItFits(qsizetype start, qsizetype end, const QString& text);
+
+    // The box's text as plain characters, a line break between paragraphs.
+    qsizetype length() const;
+
 Q_SIGNALS:
-    // A paste or drop of that many characters was refused, as only room more fit.
-    void insertionRefused(qsizetype inserted, qsizetype room);
+    // An insertion of that many characters was refused, as only room more
+    // fit; typed tells a keystroke from a paste, a drop or a text set whole.
+    void insertionRefused(qsizetype inserted, qsizetype room, bool typed);
 
 protected:
+    bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
+    // Whether typed, of that many characters, fits in place of the selection;
+    // says so when it does not.
+    bool typedFits(qsizetype typed);
+    // Whether the key writes into the box, rather than moving, deleting or
+    // standing for a shortcut.
+    bool writesText(const QKeyEvent& event) const;
+    void countEdit(int removed, int added);
+    void renewText();
+
     qsizetype m_editedSinceCleared = 0;
+    bool m_renewing = false;
 };

@@ -115,8 +115,8 @@ TForm2::TForm2(zaviltor::Game::Draw draw, QWidget* parent)
     connect(ui->Edit2, &WaterField::insertionRefused, this, [this](qsizetype inserted, qsizetype room, bool typed) {
         refuseLongText(QStringLiteral("pole „zadej množství vody“"), WaterField::MaxLength, inserted, room, typed);
     }, Qt::QueuedConnection);
-    connect(ui->Memo1, &RulesTextBox::insertionRefused, this, [this](qsizetype inserted, qsizetype room) {
-        refuseLongText(QStringLiteral("rámečku s pravidly hry"), RulesTextBox::MaxLength, inserted, room, false);
+    connect(ui->Memo1, &RulesTextBox::insertionRefused, this, [this](qsizetype inserted, qsizetype room, bool typed) {
+        refuseLongText(QStringLiteral("rámečku s pravidly hry"), RulesTextBox::MaxLength, inserted, room, typed);
     }, Qt::QueuedConnection);
 
     m_announcer = new Announcer(ui->content);

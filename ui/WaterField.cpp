@@ -1,5 +1,7 @@
 #include "WaterField.h"
 
+#include "EditHistory.h"
+
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -14,29 +16,70 @@
 
 namespace {
 
-// The undo history is cleared past this many characters' worth of edits.
-constexpr qsizetype historyLimit = WaterField::MaxLength * 8;
-
-bool isLineBreak(QChar c)
+bool isLineBreak(char32_t c)
 {
-    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0x2028) || c == QChar(0x2029);
+    return c == U'\n' || c == U'\r' || c == U'\v' || c == U'\f' || c == 0x85 || c == 0x2028 || c == 0x2029;
 }
 
-bool isHidden(QChar c) { return isLineBreak(c) || c == QLatin1Char('\t'); }
+// Characters that a single line shows as blanks.
+bool isBlanked(char32_t c) { return isLineBreak(c) || c == U'\t'; }
 
-// The text as a single line shows it: line breaks at the end dropped, any
-// other line break or tab made a blank.
-QString singleLine(QString text)
+// Characters that take no room on screen: the other controls, and the format
+// characters that steer direction, joining and breaking unseen.
+bool isInvisible(char32_t c)
 {
-    qsizetype end = text.size();
-    while (end > 0 && isLineBreak(text.at(end - 1)))
+    const QChar::Category category = QChar::category(c);
+    return !isBlanked(c) && (category == QChar::Other_Control || category == QChar::Other_Format);
+}
+
+// Returns the code point that starts at i, and leaves i at its last unit.
+char32_t codePointAt(const QString& text, qsizetype& i)
+{
+    const QChar first = text.at(i);
+    if (first.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+        return QChar::surrogateToUcs4(first, text.at(++i));
+    return first.unicode();
+}
+
+bool needsCleaning(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char32_t c = codePointAt(text, i);
+        if (isBlanked(c) || isInvisible(c))
+            return true;
+    }
+    return false;
+}
+
+// The text as a single line shows it: invisible characters dropped, then
+// line breaks at the end dropped, any other line break or tab made a blank.
+// The caret at position keeps its place among the characters that stay.
+QString singleLine(const QString& text, int& position)
+{
+    QString kept;
+    kept.reserve(text.size());
+    qsizetype keptBeforeCaret = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i == position)
+            keptBeforeCaret = kept.size();
+        const qsizetype start = i;
+        if (!isInvisible(codePointAt(text, i)))
+            kept.append(QStringView(text).sliced(start, i - start + 1));
+    }
+    if (keptBeforeCaret < 0)
+        keptBeforeCaret = kept.size();
+    qsizetype end = kept.size();
+    while (end > 0 && isLineBreak(kept.at(end - 1).unicode()))
         --end;
-    text.truncate(end);
-    std::replace_if(text.begin(), text.end(), isHidden, QLatin1Char(' '));
-    return text;
+    kept.truncate(end);
+    std::replace_if(kept.begin(), kept.end(), [](QChar c) { return isBlanked(c.unicode()); }, QLatin1Char(' '));
+    position = static_cast<int>(std::min(keptBeforeCaret, kept.size()));
+    return kept;
 }
 
-// Applied by QLineEdit to every edit of the player's, typing and pasting alike.
+// Applied by QLineEdit to every change of its text: whatever the player
+// types and whatever the program sets, as well as what the checks of whole
+// texts have let through.
 class SingleLineText : public QValidator {
 public:
     using QValidator::QValidator;
@@ -45,10 +88,8 @@ public:
     {
         if (input.size() > WaterField::MaxLength)
             return Invalid;
-        if (std::any_of(input.cbegin(), input.cend(), isHidden)) {
-            input = singleLine(input);
-            pos = std::min(pos, static_cast<int>(input.size()));
-        }
+        if (needsCleaning(input))
+            input = singleLine(input, pos);
         return Acceptable;
     }
 };
@@ -73,12 +114,9 @@ WaterField::WaterField(QWidget* parent)
     // The longest text is this class's to refuse, visibly, never QLineEdit's to cut.
     setMaxLength(std::numeric_limits<int>::max());
     setValidator(new SingleLineText(this));
-    connect(this, &QLineEdit::inputRejected, this, [this] {
-        if (m_playerEditing)
-            Q_EMIT insertionRefused(m_typed, room(), true);
-    });
+    connect(this, &QLineEdit::inputRejected, this, &WaterField::refuseInvalidText);
     connect(this, &QLineEdit::textEdited, this, &WaterField::countEdit);
-    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { m_lastLength = text.size(); });
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { m_accepted = text; });
 }
 
 qsizetype WaterField::room() const
@@ -86,22 +124,54 @@ qsizetype WaterField::room() const
     return MaxLength - (text().size() - selectedText().size());
 }
 
-void WaterField::pasteIfItFits(QClipboard::Mode mode)
+bool WaterField::replaceIfItFits(qsizetype start, qsizetype end, const QString& text)
 {
     if (isReadOnly())
-        return;
-    const QString incoming = QGuiApplication::clipboard()->text(mode);
-    if (incoming.size() > room()) {
-        Q_EMIT insertionRefused(incoming.size(), room(), false);
+        return false;
+    const qsizetype room = MaxLength - (this->text().size() - (end - start));
+    if (text.size() > room) {
+        Q_EMIT insertionRefused(text.size(), room, false);
+        return false;
+    }
+    if (start == end)
+        setCursorPosition(static_cast<int>(start));
+    else
+        setSelection(static_cast<int>(start), static_cast<int>(end - start));
+    insert(text);
+    return true;
+}
+
+bool WaterField::insertIfItFits(const QString& text)
+{
+    if (!hasSelectedText())
+        return replaceIfItFits(cursorPosition(), cursorPosition(), text);
+    return replaceIfItFits(selectionStart(), selectionEnd(), text);
+}
+
+void WaterField::pasteIfItFits(QClipboard::Mode mode)
+{
+    if (!isReadOnly())
+        insertIfItFits(QGuiApplication::clipboard()->text(mode));
+}
+
+// A keystroke past the limit is taken back by QLineEdit itself. A text the
+// program set whole, QLineEdit keeps even when refused: the text it replaced
+// is put back.
+void WaterField::refuseInvalidText()
+{
+    if (m_playerEditing) {
+        Q_EMIT insertionRefused(m_typed, room(), true);
         return;
     }
-    insert(incoming);
+    const qsizetype inserted = text().size();
+    QLineEdit::setText(m_accepted);
+    Q_EMIT insertionRefused(inserted, MaxLength, false);
 }
 
 void WaterField::countEdit(const QString& text)
 {
-    m_editedSinceCleared += std::max<qsizetype>(1, qAbs(text.size() - m_lastLength));
-    if (m_editedSinceCleared <= historyLimit)
+    m_editedSinceCleared += std::max<qsizetype>(1, qAbs(text.size() - m_accepted.size()));
+    if (m_editedSinceCleared <= zaviltor::editHistoryBound(MaxLength))
         return;
     // Setting the text clears QLineEdit's undo history; the caret stays.
     m_editedSinceCleared = 0;
@@ -148,21 +218,20 @@ void WaterField::mouseReleaseEvent(QMouseEvent* event)
 void WaterField::dropEvent(QDropEvent* event)
 {
     // A drag within the field moves its own text, as QLineEdit does it; a
-    // drop from elsewhere is read once and inserted where it falls.
+    // drop from elsewhere is read once, at the drop, and inserted where it
+    // falls. (QLineEdit accepts a drag by its formats alone, never reading it.)
     if (event->source() == this || !event->mimeData()->hasText() || isReadOnly()) {
         QLineEdit::dropEvent(event);
         return;
     }
     const QString incoming = event->mimeData()->text();
     deselect();
-    setCursorPosition(cursorPositionAt(event->position().toPoint()));
-    if (incoming.size() > room()) {
+    const int at = cursorPositionAt(event->position().toPoint());
+    if (!replaceIfItFits(at, at, incoming)) {
         event->ignore();
-        Q_EMIT insertionRefused(incoming.size(), room(), false);
         return;
     }
     event->acceptProposedAction();
-    insert(incoming);
     setFocus(Qt::MouseFocusReason);
 }
 

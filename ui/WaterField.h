@@ -8,17 +8,21 @@
 // - Line breaks and tabs, which a single line cannot show as such, are handled
 //   as careful browsers handle a paste: line breaks at the end are dropped (a
 //   number copied with its line break still reads as that number), any other
-//   line break or tab becomes a blank.
+//   line break or tab becomes a blank. Other control characters and the
+//   invisible format characters (direction marks and overrides, zero-width
+//   spaces and joiners, the byte order mark) are dropped: they would make the
+//   field show a number other than the one it holds.
 // - A longer text is refused whole, never cut: QLineEdit lays out its whole
 //   text again at every repaint, the caret's blink included, and keeps one
 //   undo step a character, so a field of megabytes would keep a core busy and
-//   hold gigabytes. Every way of pasting (Ctrl+V, Shift+Insert, the context
-//   menu, the middle click, a drop) reads the text once, checks it and
-//   inserts exactly what it checked; a refused one changes nothing and is
-//   announced by insertionRefused(), as is a keystroke past the limit.
-// - The undo history is cleared once it holds some MaxLength x 8 characters'
-//   worth of edits, so that pasting and deleting at the limit cannot grow it
-//   without end.
+//   hold gigabytes. Every text that comes whole (a paste however it is made,
+//   a drop, assistive technology's insertions) passes replaceIfItFits before
+//   any of it is inserted; a keystroke past the limit and a text set by the
+//   program are refused by the same rule when QLineEdit validates them. A
+//   refusal changes nothing and is announced by insertionRefused().
+// - The undo history is cleared once it holds editHistoryBound(MaxLength)
+//   characters' worth of edits, so that pasting and deleting at the limit
+//   cannot grow it without end.
 // QLineEdit's own maxLength is lifted: it would cut a longer text silently
 // (at 32767 by default) before the check above ever saw it.
 class WaterField : public QLineEdit {
@@ -31,9 +35,15 @@ public:
 
     explicit WaterField(QWidget* parent = nullptr);
 
+    // Expects a range of the field's text, start <= end; puts text in its
+    // place, as a single line shows it, and returns true if the field then
+    // holds at most MaxLength characters; otherwise changes nothing, emits
+    // insertionRefused and returns false. A read-only field takes nothing.
+    bool replaceIfItFits(qsizetype start, qsizetype end, const QString& text);
+
 Q_SIGNALS:
     // An insertion of that many characters was refused, as only room more fit;
-    // typed tells a keystroke from a paste or a drop.
+    // typed tells a keystroke from a paste, a drop or a text set whole.
     void insertionRefused(qsizetype inserted, qsizetype room, bool typed);
 
 protected:
@@ -46,14 +56,18 @@ protected:
 private:
     // How many characters fit in place of the selection.
     qsizetype room() const;
+    // Puts text in place of the selection, or at the caret, if it fits.
+    bool insertIfItFits(const QString& text);
     // Reads the clipboard's text once, and inserts it if it fits.
     void pasteIfItFits(QClipboard::Mode mode = QClipboard::Clipboard);
+    void refuseInvalidText();
     void countEdit(const QString& text);
 
     // Set while the player's own keystroke is handled, with its length: a text
-    // set by the program is not the player's to be told about.
+    // set by the program is not the player's to be told about as typed.
     bool m_playerEditing = false;
     qsizetype m_typed = 0;
-    qsizetype m_lastLength = 0;
+    // The text as last accepted, to go back to when a text set whole is refused.
+    QString m_accepted;
     qsizetype m_editedSinceCleared = 0;
 };

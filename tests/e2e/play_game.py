@@ -18,7 +18,7 @@ import time
 
 import pyatspi
 
-from xsession import (ALERT, BOX, DIALOG, FRAME, LABEL, PUSH_BUTTON, TEXT, XServer, application, centre,
+from xsession import (ALERT, BOX, DIALOG, FRAME, LABEL, PUSH_BUTTON, TEXT, TIMEOUT, XServer, application, centre,
                       ended_cleanly, extents, find, game_env, in_private_session, role_name, start_window_manager, stop,
                       text_of, wait_for)
 
@@ -573,6 +573,69 @@ def gnome_boxes(executable, out):
         stop_nested(game, compositor, runtime, x)
 
 
+def at_spi_insertions(executable):
+    """Assistive technology's ways into both fields, called over the
+    accessibility bus as an on-screen keyboard or a dictation tool calls
+    them: AT-SPI's insertText, pasteText (of the X clipboard, which another
+    program owns) and setTextContents. A text one character too long is
+    refused whole with the field's warning and changes nothing; one that
+    just fits is taken whole."""
+    x = XServer()
+    game = None
+    clipboard = None
+    try:
+        application("")
+        game = subprocess.Popen([executable], env=x.env())
+        app = wait_for("the game on the accessibility bus", lambda: application("zaviltor"))
+        frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
+        x.game_window()
+        fields = (("water", "zadej množství vody", 32768), ("rules", "pravidla hry", 16384))
+        for field, name, most in fields:
+            node = wait_for(f"the {field} field", lambda: find(frame, TEXT, name))
+            editable = node.queryEditableText()
+            before = "1" * 1000
+            for call in ("insertText", "pasteText", "setTextContents"):
+                for fits in (False, True):
+                    row = f"{field}, {call}, {'as much as fits' if fits else 'one character too many'}"
+                    assert editable.setTextContents(before) and text_of(node) == before, f"{row}: not set up"
+                    room = most if call == "setTextContents" else most - len(before)
+                    incoming = "7" * (room + (0 if fits else 1))
+                    if call == "insertText":
+                        editable.insertText(len(before), incoming, len(incoming))
+                    elif call == "pasteText":
+                        if clipboard:
+                            stop(clipboard)
+                        clipboard = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i"],
+                                                     env=x.env(), stdin=subprocess.PIPE,
+                                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                        clipboard.stdin.write(incoming.encode())
+                        clipboard.stdin.close()
+                        wait_for("the clipboard's owner", lambda: subprocess.run(
+                            ["xclip", "-o", "-selection", "clipboard"], env=x.env(), capture_output=True,
+                            timeout=TIMEOUT).stdout == incoming.encode())
+                        editable.pasteText(len(before))
+                    else:
+                        editable.setTextContents(incoming)
+                    expected = incoming if call == "setTextContents" else before + incoming
+                    if fits:
+                        wait_for(f"{row}: the text taken", lambda: len(text_of(node)) == len(expected))
+                        assert text_of(node) == expected, f"{row}: {len(text_of(node))} characters"
+                        assert find(app, BOX, "zaviltor") is None, f"{row}: a box opened"
+                    else:
+                        box = wait_for(f"{row}: the warning", lambda: find(app, BOX, "zaviltor"))
+                        warning = find(box, LABEL, startswith="Vkládaný text má ")
+                        assert warning is not None, f"{row}: no warning in the box"
+                        assert f"{len(incoming):,}".replace(",", "\u00a0") in warning.name, f"{row}: {warning.name!r}"
+                        assert text_of(node) == before, f"{row}: the field changed to {len(text_of(node))} characters"
+                        x.xdotool("mousemove", *centre(find(box, PUSH_BUTTON, "OK")), "click", "1")
+                        wait_for(f"{row}: the warning to close", lambda: find(app, BOX, "zaviltor") is None)
+                    print(f"{row}: {'taken' if fits else 'refused with the warning'}")
+    finally:
+        stop(clipboard)
+        stop(game)
+        x.close()
+
+
 def no_display(executable):
     """Where the game cannot start, it says why in one line and fails cleanly:
     no display set, one that cannot be reached, or a platform plugin that is
@@ -608,6 +671,8 @@ if __name__ == "__main__":
         wayland_boxes(executable, pathlib.Path(sys.argv[3]))
     elif mode == "gnome-boxes":
         gnome_boxes(executable, pathlib.Path(sys.argv[3]))
+    elif mode == "at-spi-insertions":
+        at_spi_insertions(executable)
     elif mode == "no-display":
         no_display(executable)
     else:

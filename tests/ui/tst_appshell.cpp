@@ -1,4 +1,5 @@
 #include "AppShell.h"
+#include "ContextMenu.h"
 #include "WaterField.h"
 
 #include <QApplication>
@@ -50,16 +51,11 @@ private Q_SLOTS:
         field.show();
         QVERIFY(QTest::qWaitForWindowExposed(&field));
         QString pasteText;
-        QTimer::singleShot(50, &field, [&pasteText] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            if (auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste")))
+        const bool opened = withContextMenu(&field, [&pasteText](QMenu& menu) {
+            if (QAction* paste = pasteAction(menu))
                 pasteText = paste->text();
-            menu->close();
         });
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), field.mapToGlobal(QPoint(5, 5)));
-        QApplication::sendEvent(&field, &event);
+        QVERIFY(opened);
         QVERIFY2(pasteText.startsWith(czech ? QString::fromUtf8("&Vložit") : QStringLiteral("&Paste")), qPrintable(pasteText));
     }
 

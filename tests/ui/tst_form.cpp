@@ -1,5 +1,6 @@
 #include "AppShell.h"
 #include "BoxAnswerer.h"
+#include "ContextMenu.h"
 #include "Game.h"
 #include "MessageBoxes.h"
 #include "WaterField.h"
@@ -415,20 +416,36 @@ private Q_SLOTS:
         QCOMPARE(counts(), boxes ? QStringLiteral("1/0") : QStringLiteral("0/0"));
     }
 
-    void pastedLineBreaksNeverHideInTheWaterField_data()
+    // Line breaks and tabs become what a single line shows; the characters
+    // that take no room on screen are dropped, so that the number read is
+    // the number shown.
+    void theWaterFieldNeverHoldsACharacterItDoesNotShow_data()
     {
         QTest::addColumn<QString>("pasted");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("box");
+        const auto with = [](const char* before, char32_t c, const char* after) {
+            return QString::fromLatin1(before) + QString::fromUcs4(&c, 1) + QString::fromLatin1(after);
+        };
         QTest::newRow("a number with its line break") << "140\n" << "140" << "messageBox";
         QTest::newRow("a Windows line break") << "133\r\n" << "133" << "messageBox";
         QTest::newRow("several at the end") << "147\n\n\r\n" << "147" << "messageBox";
         QTest::newRow("one before") << "\n140" << " 140" << "messageBox";
         QTest::newRow("one inside becomes a blank") << "1\n40" << "1 40" << "errorBox";
         QTest::newRow("a line separator") << QString(QStringLiteral("14") + QChar(0x2028) + QStringLiteral("0")) << "14 0" << "errorBox";
+        QTest::newRow("a next-line control at the end") << with("140", 0x85, "") << "140" << "messageBox";
+        QTest::newRow("a tab inside becomes a blank") << "1\t40" << "1 40" << "errorBox";
+        QTest::newRow("a right-to-left override is dropped") << with("", 0x202E, "041") << "041" << "messageBox";
+        QTest::newRow("a NUL is dropped") << with("14", 0, "0") << "140" << "messageBox";
+        QTest::newRow("an escape is dropped") << with("14", 0x1B, "0") << "140" << "messageBox";
+        QTest::newRow("a zero-width space is dropped") << with("1", 0x200B, "40") << "140" << "messageBox";
+        QTest::newRow("a byte order mark is dropped") << with("", 0xFEFF, "140") << "140" << "messageBox";
+        QTest::newRow("a soft hyphen is dropped") << with("14", 0xAD, "0") << "140" << "messageBox";
+        QTest::newRow("a tag beyond the basic plane is dropped") << with("140", 0xE0041, "") << "140" << "messageBox";
+        QTest::newRow("a visible Arabic digit stays") << with("14", 0x660, "") << with("14", 0x660, "") << "errorBox";
     }
 
-    void pastedLineBreaksNeverHideInTheWaterField()
+    void theWaterFieldNeverHoldsACharacterItDoesNotShow()
     {
         QFETCH(QString, pasted);
         QFETCH(QString, field);
@@ -509,114 +526,131 @@ private Q_SLOTS:
         QCOMPARE(memo->toPlainText(), rules);
     }
 
-    // Every way a text reaches the water field: each reads the text once,
-    // refuses it whole with one warning that says how long it was and how
-    // much fits, or takes it whole.
-    void everyWayOfPastingIsRefusedWholeOrTakenWhole_data()
+    // Every way a text reaches either field, the calls of assistive
+    // technology among them: each reads the text once, refuses it whole with
+    // one warning that says how long it was and how much fits, or takes it
+    // whole. Most ways insert at the end of a field that holds some digits;
+    // the ways that set the whole text replace it.
+    void everyWayIntoEitherFieldRefusesATextWholeOrTakesItWhole_data()
     {
+        QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("way");
         QTest::addColumn<bool>("fits");
-        for (const char* way : {"Ctrl+V", "Shift+Insert", "the context menu's Paste", "a middle click", "a drop", "typing"}) {
-            QTest::newRow(qPrintable(QStringLiteral("%1, one character too many").arg(QLatin1String(way))))
-                << QString::fromLatin1(way) << false;
-            QTest::newRow(qPrintable(QStringLiteral("%1, as much as fits").arg(QLatin1String(way))))
-                << QString::fromLatin1(way) << true;
+        const QList<const char*> both = {"Ctrl+V", "Shift+Insert", "the context menu's Paste", "a middle click", "a drop",
+                                         "typing", "accessible insertText", "accessible replaceText",
+                                         "accessible value"};
+        for (const char* field : {"Edit2", "Memo1"}) {
+            QList<const char*> ways = both;
+            if (QLatin1String(field) == QLatin1String("Edit2"))
+                ways << "setText";
+            for (const char* way : ways) {
+                for (const bool fits : {false, true}) {
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
+                                                 .arg(QLatin1String(QLatin1String(field) == QLatin1String("Edit2") ? "water" : "rules"),
+                                                      QLatin1String(way),
+                                                      QLatin1String(fits ? "as much as fits" : "one character too many"))))
+                        << QString::fromLatin1(field) << QString::fromLatin1(way) << fits;
+                }
+            }
         }
     }
 
-    void everyWayOfPastingIsRefusedWholeOrTakenWhole()
+    void everyWayIntoEitherFieldRefusesATextWholeOrTakesItWhole()
     {
+        QFETCH(QString, field);
         QFETCH(QString, way);
         QFETCH(bool, fits);
-        auto* edit2 = control<QLineEdit>("Edit2");
+        const bool water = field == QLatin1String("Edit2");
+        auto* edit2 = control<WaterField>("Edit2");
+        auto* memo = control<RulesTextBox>("Memo1");
+        QWidget* widget = water ? static_cast<QWidget*>(edit2) : memo;
+        const qsizetype maxLength = water ? WaterField::MaxLength : RulesTextBox::MaxLength;
+        const auto shown = [&] { return water ? edit2->text() : memo->toPlainText(); };
         const bool typing = way == QLatin1String("typing");
+        const bool whole = way == QLatin1String("setText") || way == QLatin1String("accessible replaceText")
+            || way == QLatin1String("accessible value");
         // The field holds some digits; what comes fills it, or one more.
-        const QString before(typing ? WaterField::MaxLength - (fits ? 1 : 0) : 1000, QLatin1Char('1'));
-        const qsizetype room = WaterField::MaxLength - before.size();
+        const QString before(typing ? maxLength - (fits ? 1 : 0) : 1000, QLatin1Char('1'));
+        const qsizetype room = whole ? maxLength : maxLength - before.size();
         const QString incoming = typing ? QStringLiteral("7") : QString(room + (fits ? 0 : 1), QLatin1Char('7'));
-        edit2->setText(before);
-        edit2->setFocus();
-        edit2->end(false);
+        if (water) {
+            edit2->setText(before);
+            edit2->end(false);
+        } else {
+            memo->setPlainText(before);
+            memo->moveCursor(QTextCursor::End);
+        }
+        QCOMPARE(shown(), before);
+        widget->setFocus();
         QGuiApplication::clipboard()->setText(incoming);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(accessible && accessible->editableTextInterface() && accessible->textInterface());
         BoxAnswerer answerer;
         if (way == QLatin1String("Ctrl+V")) {
-            QTest::keySequence(edit2, QKeySequence::Paste);
+            QTest::keySequence(widget, QKeySequence::Paste);
         } else if (way == QLatin1String("Shift+Insert")) {
-            QTest::keyClick(edit2, Qt::Key_Insert, Qt::ShiftModifier);
+            QTest::keyClick(widget, Qt::Key_Insert, Qt::ShiftModifier);
         } else if (way == QLatin1String("the context menu's Paste")) {
             bool triggered = false;
-            QTimer::singleShot(50, this, [&triggered] {
-                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                if (auto* paste = menu ? menu->findChild<QAction*>(QStringLiteral("edit-paste")) : nullptr) {
-                    menu->close();
+            const bool opened = withContextMenu(water ? widget : memo->viewport(), [&triggered](QMenu& menu) {
+                if (QAction* paste = pasteAction(menu)) {
                     paste->trigger();
                     triggered = true;
-                } else if (menu) {
-                    menu->close();
                 }
             });
-            QContextMenuEvent event(QContextMenuEvent::Mouse, edit2->rect().center(), edit2->mapToGlobal(edit2->rect().center()));
-            QApplication::sendEvent(edit2, &event);
-            QVERIFY2(triggered, "no Paste in the context menu");
+            QVERIFY2(opened && triggered, "no Paste in the context menu");
         } else if (way == QLatin1String("a middle click")) {
             if (!QGuiApplication::clipboard()->supportsSelection())
                 QSKIP("this platform has no selection to paste with the middle button");
             QGuiApplication::clipboard()->setText(incoming, QClipboard::Selection);
-            QTest::mouseClick(edit2, Qt::MiddleButton, {}, QPoint(edit2->width() - 2, edit2->height() / 2));
+            QWidget* target = water ? widget : memo->viewport();
+            QTest::mouseClick(target, Qt::MiddleButton, {}, QPoint(target->width() - 2, water ? target->height() / 2 : target->height() - 2));
         } else if (way == QLatin1String("a drop")) {
+            QWidget* target = water ? widget : memo->viewport();
             QMimeData data;
             data.setText(incoming);
-            const QPoint at(edit2->width() - 2, edit2->height() / 2);
+            const QPoint at(target->width() - 2, water ? target->height() / 2 : target->height() - 2);
             QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-            QApplication::sendEvent(edit2, &enter);
+            QApplication::sendEvent(target, &enter);
             QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
-            QApplication::sendEvent(edit2, &drop);
+            QApplication::sendEvent(target, &drop);
+        } else if (typing) {
+            QTest::keyClick(widget, Qt::Key_7);
+        } else if (way == QLatin1String("accessible insertText")) {
+            // AT-SPI's insertText, and its pasteText, which inserts the clipboard's text.
+            accessible->editableTextInterface()->insertText(static_cast<int>(before.size()), incoming);
+        } else if (way == QLatin1String("accessible replaceText")) {
+            // AT-SPI's setTextContents.
+            accessible->editableTextInterface()->replaceText(0, accessible->textInterface()->characterCount(), incoming);
+        } else if (way == QLatin1String("accessible value")) {
+            accessible->setText(QAccessible::Value, incoming);
         } else {
-            QTest::keyClick(edit2, Qt::Key_7);
+            edit2->setText(incoming);
         }
         QTest::qWait(20);
         if (fits) {
             // Taken whole where it went (a drop goes where it falls).
             QVERIFY(answerer.seen.isEmpty());
-            QCOMPARE(edit2->text().size(), before.size() + incoming.size());
-            QVERIFY(edit2->text().contains(incoming));
+            QCOMPARE(shown().size(), (whole ? 0 : before.size()) + incoming.size());
+            QVERIFY(shown().contains(incoming));
+            QCOMPARE(accessible->textInterface()->characterCount(), shown().size());
             return;
         }
         QTRY_COMPARE(int(answerer.seen.size()), 1);
         QTest::qWait(20);
         QCOMPARE(answerer.seen.size(), 1);
         QCOMPARE(answerer.seen[0].objectName, QStringLiteral("warningBox"));
-        QCOMPARE(edit2->text(), before);
-        if (!typing) {
-            const QLocale czech(QLocale::Czech);
+        QCOMPARE(shown(), before);
+        const QLocale czech(QLocale::Czech);
+        if (typing) {
+            QVERIFY2(answerer.seen[0].text.contains(QString::fromUtf8("nejvýše ") + czech.toString(maxLength) + QChar(0x00A0))
+                         && answerer.seen[0].text.contains(QString::fromUtf8("napsaný znak nepřidal")),
+                     qPrintable(answerer.seen[0].text));
+        } else {
             QVERIFY2(answerer.seen[0].text.contains(czech.toString(incoming.size()) + QChar(0x00A0))
                          && answerer.seen[0].text.contains(QString::fromUtf8("už jen ") + czech.toString(room) + QChar(0x00A0)),
                      qPrintable(answerer.seen[0].text));
         }
-    }
-
-    // Pasting and deleting at the limit, again and again, keeps only a bounded undo history.
-    void waterFieldsUndoHistoryIsClearedPastItsBound()
-    {
-        auto* edit2 = control<QLineEdit>("Edit2");
-        edit2->setFocus();
-        edit2->clear();
-        QGuiApplication::clipboard()->setText(QString(WaterField::MaxLength, QLatin1Char('7')));
-        bool cleared = false;
-        for (int i = 0; i < 10 && !cleared; ++i) {
-            QTest::keySequence(edit2, QKeySequence::Paste);
-            QCOMPARE(edit2->text().size(), WaterField::MaxLength);
-            edit2->selectAll();
-            QTest::keyClick(edit2, Qt::Key_Delete);
-            QVERIFY(edit2->text().isEmpty());
-            cleared = !edit2->isUndoAvailable();
-        }
-        QVERIFY2(cleared, "the undo history was never cleared");
-        // What the player typed after the clearing can be undone as ever.
-        QTest::keyClicks(edit2, QStringLiteral("140"));
-        QVERIFY(edit2->isUndoAvailable());
-        edit2->undo();
-        QCOMPARE(edit2->text(), QString());
     }
 
     void typingPastTheWaterFieldsLimitIsRefused()
@@ -651,13 +685,6 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("60"));
     }
 
-    void waterFieldKeepsATextLongerThanQtsDefaultLimitWhole()
-    {
-        const QString longText(100000, QLatin1Char('7'));
-        auto* edit2 = control<QLineEdit>("Edit2");
-        edit2->setText(longText);
-        QCOMPARE(edit2->text().size(), longText.size());
-    }
 
     void enteringAFieldFromTheKeyboardSelectsItsText()
     {

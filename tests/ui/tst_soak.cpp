@@ -11,6 +11,7 @@
 #include "Game.h"
 #include "MessageBoxes.h"
 #include "Unit2.h"
+#include "WaterField.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -129,7 +130,7 @@ private Q_SLOTS:
 
         qint64 slowest = 0;
         int slowestStep = 0;
-        int mixes = 0, errors = 0, hugeTexts = 0, withSeparator = 0;
+        int mixes = 0, errors = 0, hugeTexts = 0, refusedTexts = 0, withSeparator = 0;
         for (int step = 0; step < steps; ++step) {
             const zaviltor::GameState before = form.gameState();
             const QString edit1Before = edit1->text();
@@ -145,9 +146,18 @@ private Q_SLOTS:
                 QCOMPARE(edit1->text(), QString::number(drawn + 50));
             } else if (action < 18) {
                 const QString text = action == 17 ? edit2->text() : texts.next(std::max(50, before.AcidAmount));
-                if (action < 16)
+                if (action < 16) {
+                    // A text longer than the field holds is refused whole, with a warning.
+                    const QString kept = edit2->text();
                     edit2->setText(text);
-                else if (action == 16) {
+                    if (text.size() > WaterField::MaxLength) {
+                        ++refusedTexts;
+                        QTRY_COMPARE(int(answerer.seen.size()), 1);
+                        QCOMPARE(answerer.seen[0].objectName, QStringLiteral("warningBox"));
+                        QCOMPARE(edit2->text(), kept);
+                        answerer.seen.clear();
+                    }
+                } else if (action == 16) {
                     edit2->clear();
                     edit2->setFocus();
                     // Typed with keys, which QTest spells out for ASCII only.
@@ -157,7 +167,7 @@ private Q_SLOTS:
                             typed += c;
                     QTest::keyClicks(edit2, typed);
                 }
-                hugeTexts += edit2->text().size() > 100000;
+                hugeTexts += edit2->text().size() > 4000;
                 withSeparator += edit2->text().contains(QLocale::system().decimalPoint());
                 ++mixes;
                 QTest::mouseClick(button2, Qt::LeftButton);
@@ -198,9 +208,11 @@ private Q_SLOTS:
             for (const auto& box : answerer.seen)
                 QVERIFY(box.title == QCoreApplication::applicationName());
         }
-        qInfo("seed %u, %d steps, %d mixes, %d refused, %d huge texts, %d with the separator %s; slowest step %d took %.1f ms",
-              seed, steps, mixes, errors, hugeTexts, withSeparator, qPrintable(QLocale::system().decimalPoint()),
+        qInfo("seed %u, %d steps, %d mixes, %d refused, %d huge texts mixed, %d too long to set, %d with the separator %s; "
+              "slowest step %d took %.1f ms",
+              seed, steps, mixes, errors, hugeTexts, refusedTexts, withSeparator, qPrintable(QLocale::system().decimalPoint()),
               slowestStep, slowest / 1e6);
+        QVERIFY2(hugeTexts > 0 && refusedTexts > 0, "no huge text was mixed, or none was too long to set");
         QVERIFY2(withSeparator > mixes / 10, "hardly any mix had the separator");
     }
 };
