@@ -16,6 +16,7 @@
 #include <QTranslator>
 #include <QWidget>
 
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -53,6 +54,20 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext& context, co
     }
     if (startupMessages)
         startupMessages->append(qFormatLogMessage(type, context, message));
+}
+
+// A display that accepts the connection and then never answers would keep Qt
+// waiting for ever while it sets up its platform plugin, at a point no code
+// of ours can reach. The whole set-up is given this long, many times what
+// even a slow remote display needs; then the game says why and ends.
+constexpr unsigned displayAnswerSeconds = 20;
+
+extern "C" void displayDidNotAnswer(int)
+{
+    static const char message[] = "zaviltor: cannot start: the display did not answer within 20 seconds\n";
+    static_assert(displayAnswerSeconds == 20, "the message names the bound");
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
+    _exit(1);
 }
 
 } // namespace
@@ -144,7 +159,11 @@ std::unique_ptr<QApplication> createApplication(int& argc, char** argv)
     QStringList messages;
     startupMessages = &messages;
     const QtMessageHandler previous = qInstallMessageHandler(startupMessageHandler);
+    const auto previousAlarm = std::signal(SIGALRM, displayDidNotAnswer);
+    alarm(displayAnswerSeconds);
     auto app = std::make_unique<QApplication>(argc, argv);
+    alarm(0);
+    std::signal(SIGALRM, previousAlarm);
     qInstallMessageHandler(previous);
     startupMessages = nullptr;
     for (const QString& message : messages)

@@ -11,6 +11,7 @@ import pathlib
 import re
 import shlex
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -640,18 +641,28 @@ def no_display(executable):
     """Where the game cannot start, it says why in one line and fails cleanly:
     no display set, one that cannot be reached, or a platform plugin that is
     not installed."""
+    # An X server that takes the connection and never answers, on loopback.
+    silent = socket.socket()
+    silent.bind(("127.0.0.1", 0))
+    silent.listen()
+    port = silent.getsockname()[1]
     cases = (("display unset", {}, "display"),
              ("display unreachable", {"DISPLAY": ":4242"}, "display"),
-             ("plugin missing", {"QT_QPA_PLATFORM": "nonexistent"}, 'platform plugin "nonexistent" is not installed'))
+             ("plugin missing", {"QT_QPA_PLATFORM": "nonexistent"}, 'platform plugin "nonexistent" is not installed'),
+             ("display silent", {"DISPLAY": f"127.0.0.1:{port - 6000}"}, "the display did not answer within 20 seconds"))
+    if port <= 6000:
+        cases = cases[:-1]
+        print(f"display silent: left out, as loopback port {port} is no X display's")
     for case, variables, said in cases:
         env = game_env()
         env.pop("QT_QPA_PLATFORM")
         env.update(variables)
-        result = subprocess.run([executable], env=env, capture_output=True, text=True, timeout=30)
+        result = subprocess.run([executable], env=env, capture_output=True, text=True, timeout=60)
         lines = result.stderr.splitlines()
         assert result.returncode == 1, f"{case}: exit code {result.returncode}"
         assert len(lines) == 1 and said in lines[0], f"{case}: {result.stderr!r}"
         print(f"{case}: exit code 1, said {lines[0]!r}")
+    silent.close()
 
 
 if __name__ == "__main__":
