@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QWidget>
+#include <QWindow>
 
 #include <csignal>
 #include <cstdio>
@@ -129,8 +130,10 @@ bool installQtTranslation(QCoreApplication& app)
 
 namespace {
 
-// Waits for the window's first paint, then has the icon's other sizes added
-// once that frame is on its way to the screen; ends itself.
+// Waits for the window to be shown, then for its first expose, which Qt
+// answers by painting the whole window at once; has the icon's other sizes
+// added once that frame is on its way to the screen, and ends itself. (The
+// window's own widget receives no paint of its own: its contents cover it.)
 class FirstFrameWatcher : public QObject {
 public:
     using QObject::QObject;
@@ -138,7 +141,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint) {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            if (QWindow* window = static_cast<QWidget*>(watched)->windowHandle()) {
+                watched->removeEventFilter(this);
+                window->installEventFilter(this);
+            }
+        } else if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
             watched->removeEventFilter(this);
             QTimer::singleShot(0, QCoreApplication::instance(), &addIconSizes);
             deleteLater();

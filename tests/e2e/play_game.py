@@ -49,6 +49,13 @@ def main(executable, out):
         geometry = x.xdotool("getwindowgeometry", window)
         assert "Position: 0,0" in geometry and "Geometry: 345x412" in geometry, geometry
 
+        def icon_sizes():
+            shown = subprocess.run(["xprop", "-id", window, "_NET_WM_ICON"], env=x.env(), capture_output=True,
+                                   text=True, timeout=TIMEOUT).stdout
+            return {int(w) for w, h in re.findall(r"Icon \((\d+) x (\d+)\)", shown) if w == h}
+        # The icon's other sizes follow the first frame.
+        wait_for("the window icon at 16, 32, 48 and 64 pixels", lambda: icon_sizes() >= {16, 32, 48, 64})
+
         def control(role, name=None, startswith=None):
             return wait_for(f"{role_name(role)} {name or startswith}", lambda: find(frame, role, name, startswith))
 

@@ -1,5 +1,6 @@
 #include "AppShell.h"
 #include "ContextMenu.h"
+#include "Unit2.h"
 #include "WaterField.h"
 
 #include <QApplication>
@@ -15,6 +16,31 @@
 
 // The application around the window: its title, its name and icons for the
 // desktop, and what it says when it cannot start.
+namespace {
+
+// Notes whether the widget painted while the window icon had one size only.
+class FirstPaintSeen : public QObject {
+public:
+    FirstPaintSeen(QWidget* widget, bool& seen)
+        : m_seen(seen)
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && QApplication::windowIcon().availableSizes().size() == 1)
+            m_seen = true;
+        return false;
+    }
+
+private:
+    bool& m_seen;
+};
+
+} // namespace
+
 class AppShellTest : public QObject {
     Q_OBJECT
 
@@ -59,12 +85,16 @@ private Q_SLOTS:
         QVERIFY2(pasteText.startsWith(czech ? QString::fromUtf8("&Vložit") : QStringLiteral("&Paste")), qPrintable(pasteText));
     }
 
-    // The other sizes wait for the window's first frame, and then come.
+    // The other sizes wait for the game window's first frame, and then come.
     void iconSizesAreAddedOnceTheWindowHasPaintedItsFirstFrame()
     {
         zaviltor::setUpApplication();
         QCOMPARE(QApplication::windowIcon().availableSizes(), QList<QSize>{QSize(32, 32)});
-        QWidget window;
+        TForm2 window;
+        bool paintedBeforeTheSizes = false;
+        auto* content = window.findChild<QWidget*>(QStringLiteral("content"));
+        QVERIFY(content);
+        FirstPaintSeen firstPaint(content, paintedBeforeTheSizes);
         zaviltor::addIconSizesAfterFirstFrame(window);
         QTest::qWait(20);
         QCOMPARE(QApplication::windowIcon().availableSizes().size(), 1);
@@ -73,6 +103,7 @@ private Q_SLOTS:
         QTRY_VERIFY(QApplication::windowIcon().availableSizes().contains(QSize(64, 64)));
         for (int size : {16, 32, 48})
             QVERIFY(QApplication::windowIcon().availableSizes().contains(QSize(size, size)));
+        QVERIFY2(paintedBeforeTheSizes, "the sizes came before the window's first frame");
     }
 
     // The icon is one drawing at every size: each of the window's sizes, seen
