@@ -80,10 +80,6 @@ TForm2::TForm2(zaviltor::Game::Draw draw, QWidget* parent)
     ui->setupUi(this);
     applyPixelSizes(this);
 
-    // Every line of the rules is centred, with a little air between the lines;
-    // lines the player adds take the same format. The form keeps the text in
-    // the property "rulesText", so that it is laid out once, in its final font
-    // and width, rather than once as designed and again when shown.
     // The rules are drawn fully hinted: crisp at their small size, and without
     // the sub-pixel variants of every glyph that lighter hinting makes Qt
     // rasterize at start-up. Their lines are centred, so the slightly different
@@ -91,6 +87,10 @@ TForm2::TForm2(zaviltor::Game::Draw draw, QWidget* parent)
     QFont rulesFont = ui->Memo1->font();
     rulesFont.setHintingPreference(QFont::PreferFullHinting);
     ui->Memo1->setFont(rulesFont);
+    // Every line of the rules is centred, with a little air between the lines;
+    // lines the player adds take the same format. The form keeps the text in
+    // the property "rulesText", so that it is laid out once, in its final font
+    // and width, rather than once as designed and again when shown.
     QTextBlockFormat centred;
     centred.setAlignment(Qt::AlignHCenter);
     centred.setLineHeight(125, QTextBlockFormat::ProportionalHeight);

@@ -28,15 +28,12 @@ struct SeenBox {
     bool hasIcon = false;
     QRect geometry;
     QStringList buttons;
-    QString extra; // what the test's probe read from the window at that moment
 };
 
 // Answers every modal box that opens while it lives, recording what it saw;
 // closes each with the given key (Enter, Esc) or, by default, a click on OK.
 class BoxAnswerer : public QObject {
 public:
-    // Reads the window's state as text while each box is open, into SeenBox::extra.
-    std::function<QString()> probe;
     // Measures each box while it is open, into the test's own typed variables.
     std::function<void(const QWidget& box)> whileOpen;
     QList<SeenBox> seen;
@@ -66,8 +63,6 @@ private:
         s.geometry = box->frameGeometry();
         for (const auto* button : box->findChildren<QAbstractButton*>())
             s.buttons << button->text();
-        if (probe)
-            s.extra = probe();
         if (whileOpen)
             whileOpen(*box);
         seen << s;

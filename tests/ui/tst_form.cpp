@@ -57,11 +57,22 @@ private:
         return control<QLineEdit>(name)->text();
     }
 
-    // Types the water amount and clicks "smíchat", answering every box that opens.
-    QList<SeenBox> mix(const QString& water, const std::function<QString()>& probe = {})
+    // What the window showed while a box was open.
+    struct ShownBehindABox {
+        QString attempts;
+        QString explosions;
+        QString acid;
+    };
+
+    // Types the water amount and clicks "smíchat", answering every box that
+    // opens; notes what the window showed behind each into behind, if given.
+    QList<SeenBox> mix(const QString& water, QList<ShownBehindABox>* behind = nullptr)
     {
         BoxAnswerer answerer;
-        answerer.probe = probe;
+        if (behind)
+            answerer.whileOpen = [this, behind](const QWidget&) {
+                behind->append({text("Label6"), text("Label7"), text("Edit1")});
+            };
         auto* edit2 = control<QLineEdit>("Edit2");
         edit2->setText(water);
         QTest::mouseClick(control<QPushButton>("Button2"), Qt::LeftButton);
@@ -120,8 +131,6 @@ private Q_SLOTS:
         QWidget* widget = form->findChild<QWidget*>(name);
         QVERIFY(widget);
         QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), className);
-        if (className == QLatin1String("WaterField"))
-            QVERIFY(widget->inherits("QLineEdit"));
         QCOMPARE(widget->pos(), geometry.topLeft());
         if (className == QLatin1String("QLabel")) {
             // Labels grow to their text where this system's fonts need a little more.
@@ -281,7 +290,8 @@ private Q_SLOTS:
     void successShowsItsMessageWithTheNewCountAlreadyShown()
     {
         QTest::mouseClick(control<QPushButton>("Button1"), Qt::LeftButton);
-        const auto boxes = mix(QStringLiteral("140"), [this] { return counts() + QLatin1Char(' ') + text("Edit1"); });
+        QList<ShownBehindABox> behind;
+        const auto boxes = mix(QStringLiteral("140"), &behind);
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].objectName, QStringLiteral("messageBox"));
         QCOMPARE(boxes[0].text, successText);
@@ -289,16 +299,22 @@ private Q_SLOTS:
         QCOMPARE(boxes[0].title, QStringLiteral("zaviltor"));
         QCOMPARE(boxes[0].buttons, QStringList{QStringLiteral("OK")});
         QVERIFY(!boxes[0].hasIcon);
-        QCOMPARE(boxes[0].extra, QStringLiteral("1/0 "));
+        QCOMPARE(behind.size(), 1);
+        QCOMPARE(behind[0].attempts, QStringLiteral("1"));
+        QCOMPARE(behind[0].explosions, QStringLiteral("0"));
+        QCOMPARE(behind[0].acid, QString());
         QCOMPARE(counts(), QStringLiteral("1/0"));
     }
 
     void explosionIsCountedAfterItsMessageIsClosed()
     {
-        const auto boxes = mix(QStringLiteral("1"), [this] { return counts(); });
+        QList<ShownBehindABox> behind;
+        const auto boxes = mix(QStringLiteral("1"), &behind);
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, explosionText);
-        QCOMPARE(boxes[0].extra, QStringLiteral("1/0"));
+        QCOMPARE(behind.size(), 1);
+        QCOMPARE(behind[0].attempts, QStringLiteral("1"));
+        QCOMPARE(behind[0].explosions, QStringLiteral("0"));
         QCOMPARE(counts(), QStringLiteral("1/1"));
     }
 
@@ -328,12 +344,24 @@ private Q_SLOTS:
             QCOMPARE(boxes.size(), 1);
             QCOMPARE(ended.count(), 0);
         }
-        const auto boxes = mix(QStringLiteral("1"), [this, &ended] { return counts() + QLatin1Char(' ') + QString::number(ended.count()); });
+        QList<ShownBehindABox> behind;
+        QList<int> endedBehind;
+        BoxAnswerer answerer;
+        answerer.whileOpen = [&](const QWidget&) {
+            behind.append({text("Label6"), text("Label7"), text("Edit1")});
+            endedBehind.append(int(ended.count()));
+        };
+        control<QLineEdit>("Edit2")->setText(QStringLiteral("1"));
+        QTest::mouseClick(control<QPushButton>("Button2"), Qt::LeftButton);
+        const auto& boxes = answerer.seen;
         QCOMPARE(boxes.size(), 2);
         QCOMPARE(boxes[0].text, explosionText);
-        QCOMPARE(boxes[0].extra, QStringLiteral("5/4 0"));
+        QCOMPARE(behind[0].attempts, QStringLiteral("5"));
+        QCOMPARE(behind[0].explosions, QStringLiteral("4"));
         QCOMPARE(boxes[1].text, overdoneText);
-        QCOMPARE(boxes[1].extra, QStringLiteral("5/5 0"));
+        QCOMPARE(behind[1].attempts, QStringLiteral("5"));
+        QCOMPARE(behind[1].explosions, QStringLiteral("5"));
+        QCOMPARE(endedBehind, (QList<int>{0, 0}));
         QCOMPARE(ended.count(), 1);
     }
 

@@ -142,10 +142,10 @@ private Q_SLOTS:
             if (action < 6) {
                 drawn = std::uniform_int_distribution<int>(0, 99)(random);
                 QTest::mouseClick(button1, Qt::LeftButton);
-                QCOMPARE(form.gameState().AcidAmount, drawn + 50);
-                QCOMPARE(edit1->text(), QString::number(drawn + 50));
+                QCOMPARE(form.gameState().AcidAmount, drawn + zaviltor::AcidBase);
+                QCOMPARE(edit1->text(), QString::number(drawn + zaviltor::AcidBase));
             } else if (action < 18) {
-                const QString text = action == 17 ? edit2->text() : texts.next(std::max(50, before.AcidAmount));
+                const QString text = action == 17 ? edit2->text() : texts.next(std::max(zaviltor::AcidBase, before.AcidAmount));
                 if (action < 16) {
                     // A text longer than the field holds is refused whole, with a warning.
                     const QString kept = edit2->text();
@@ -183,8 +183,8 @@ private Q_SLOTS:
                     QCOMPARE(edit1->text(), QString());
                     const bool exploded = after.ExplosionCount == before.ExplosionCount + 1;
                     QVERIFY(exploded || after.ExplosionCount == before.ExplosionCount);
-                    QCOMPARE(answerer.seen.size(), exploded && after.ExplosionCount >= 5 ? 2 : 1);
-                    QCOMPARE(ended.count(), endsBefore + (exploded && after.ExplosionCount >= 5 ? 1 : 0));
+                    QCOMPARE(answerer.seen.size(), exploded && after.ExplosionCount >= zaviltor::ExplosionLimit ? 2 : 1);
+                    QCOMPARE(ended.count(), endsBefore + (exploded && after.ExplosionCount >= zaviltor::ExplosionLimit ? 1 : 0));
                 }
             } else {
                 form.resize(100 + std::uniform_int_distribution<int>(0, 700)(random),
