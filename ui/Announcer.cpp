@@ -3,22 +3,16 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 
-namespace {
-
-QAccessibleInterface* notificationFactory(const QString& className, QObject* object)
+QAccessibleInterface* Announcer::accessibleFactory(const QString& className, QObject* object)
 {
     if (className == QLatin1String("Announcer"))
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
     return nullptr;
 }
 
-} // namespace
-
 Announcer::Announcer(QWidget* parent)
     : QWidget(parent)
 {
-    static const bool installed = (QAccessible::installFactory(notificationFactory), true);
-    Q_UNUSED(installed);
     setObjectName(QStringLiteral("announcer"));
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);

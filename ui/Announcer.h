@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+class QAccessibleInterface;
+
 // Speaks a short text to a screen reader at once, without moving the focus:
 // on Qt 6.8 and later as an accessibility announcement; before that as a
 // notification that appears to assistive technologies (AT-SPI's role
@@ -16,4 +18,7 @@ public:
 
     // Expects a text for a screen reader; has it spoken.
     void announce(const QString& text);
+
+    // The announcer's accessible face, a notification, for QAccessible::installFactory.
+    static QAccessibleInterface* accessibleFactory(const QString& className, QObject* object);
 };

@@ -1,6 +1,10 @@
 #include "AppShell.h"
 
+#include "Announcer.h"
 #include "FieldAccessibility.h"
+#include "MessageBoxes.h"
+
+#include <QAccessible>
 
 #include <QFile>
 #include <QFileInfo>
@@ -191,7 +195,10 @@ void setUpApplication()
     QApplication::setWindowIcon(QIcon(QPixmap(MAINICON)));
     if (QFile::exists(QLatin1String(tahomaFile)))
         QFontDatabase::addApplicationFont(QLatin1String(tahomaFile));
-    installFieldAccessibility();
+    // The accessible faces of the game's own widgets: the fields, the boxes
+    // and the announcer. Qt keeps a factory once, however often it is given.
+    for (const QAccessible::InterfaceFactory factory : {fieldAccessibleFactory, boxAccessibleFactory, Announcer::accessibleFactory})
+        QAccessible::installFactory(factory);
 }
 
 } // namespace zaviltor

@@ -235,20 +235,15 @@ private:
     RulesTextBox* box() const { return static_cast<RulesTextBox*>(widget()); }
 };
 
-QAccessibleInterface* fieldFactory(const QString& className, QObject* object)
+} // namespace
+
+QAccessibleInterface* fieldAccessibleFactory(const QString& className, QObject* object)
 {
     if (className == QLatin1String("WaterField"))
         return new WaterFieldAccessible(static_cast<WaterField*>(object));
     if (className == QLatin1String("RulesTextBox"))
         return new RulesTextBoxAccessible(static_cast<RulesTextBox*>(object));
     return nullptr;
-}
-
-} // namespace
-
-void installFieldAccessibility()
-{
-    QAccessible::installFactory(fieldFactory);
 }
 
 } // namespace zaviltor

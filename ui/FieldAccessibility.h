@@ -8,9 +8,13 @@
 // warning, before any of it is inserted. Offsets from outside are clamped to
 // the field's text.
 
+class QAccessibleInterface;
+class QObject;
+class QString;
+
 namespace zaviltor {
 
-// Has the two fields take their accessible faces; once, at application set-up.
-void installFieldAccessibility();
+// The two fields' accessible faces, for QAccessible::installFactory.
+QAccessibleInterface* fieldAccessibleFactory(const QString& className, QObject* object);
 
 } // namespace zaviltor

@@ -2,9 +2,16 @@
 
 #include <QString>
 
+class QAccessibleInterface;
+class QObject;
 class QWidget;
 
 namespace zaviltor {
+
+// How much wider than its caption a box is at the least, in lines of its
+// text: room for the icon and the three buttons that caption bars draw beside
+// a caption, some three lines each.
+inline constexpr int CaptionRoomLines = 12;
 
 // Expects the window the box belongs to (or none) and its text; shows the text
 // in a modal box titled with the application title, with one button "OK" that
@@ -22,6 +29,10 @@ void showErrorBox(QWidget* window, const QString& message);
 // Shows a warning that is no outcome of the game, as showMessageBox does, with
 // the warning icon.
 void showWarningBox(QWidget* window, const QString& text);
+
+// The accessible faces of the boxes, for QAccessible::installFactory: errors
+// and warnings are alerts.
+QAccessibleInterface* boxAccessibleFactory(const QString& className, QObject* object);
 
 // Returns the message with a full stop appended when it is not empty and its
 // last character sorts after the full stop.

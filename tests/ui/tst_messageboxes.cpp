@@ -1,8 +1,12 @@
 #include "BoxAnswerer.h"
 #include "Game.h"
+#include "BoxPlacement.h"
 #include "MessageBoxes.h"
 
 #include <QAbstractButton>
+#include <QDialog>
+#include <QSignalSpy>
+#include <QWindow>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
@@ -16,6 +20,57 @@ private Q_SLOTS:
     {
         quietOffscreenNotices();
         QCoreApplication::setApplicationName(QStringLiteral("zaviltor"));
+    }
+
+    // What keeps a box in front where the compositor places it, driven
+    // directly: the box is closed to be opened again when its window takes
+    // the focus, but only once the box has been active since it was last
+    // opened, and only while it is shown; a box maximised gets its size back.
+    void aBoxIsOpenedAgainOnlyWhenItsWindowTakesTheFocusFromIt()
+    {
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QDialog box(&window);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QTest::qWait(20); // the focus settles before the rules watch it
+        auto* keeper = new zaviltor::KeptInFront(box, &window);
+        QSignalSpy rejected(&box, &QDialog::rejected);
+        const auto reopened = [&] { return rejected.count() == 1 && keeper->takeReopening() && !keeper->takeReopening(); };
+
+        keeper->focusMoved(window.windowHandle());
+        QCOMPARE(rejected.count(), 0); // not active since it was opened
+        keeper->focusMoved(box.windowHandle());
+        keeper->focusMoved(nullptr);
+        QCOMPARE(rejected.count(), 0); // the focus left for no window of the game
+        keeper->focusMoved(window.windowHandle());
+        QVERIFY(reopened());
+        QVERIFY(!box.isVisible());
+
+        rejected.clear();
+        keeper->focusMoved(box.windowHandle());
+        keeper->focusMoved(window.windowHandle());
+        QCOMPARE(rejected.count(), 0); // a box no longer shown is left alone
+        QVERIFY(!keeper->takeReopening());
+
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QTest::qWait(20);
+        keeper->focusMoved(box.windowHandle());
+        keeper->focusMoved(window.windowHandle());
+        QVERIFY(reopened());
+
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        for (const Qt::WindowState state : {Qt::WindowMaximized, Qt::WindowFullScreen}) {
+            box.windowHandle()->setWindowStates(state);
+            keeper->stateChanged(state);
+            QCOMPARE(box.windowHandle()->windowStates(), Qt::WindowNoState);
+        }
+        box.windowHandle()->setWindowStates(Qt::WindowMinimized);
+        keeper->stateChanged(Qt::WindowMinimized);
+        QCOMPARE(box.windowHandle()->windowStates(), Qt::WindowMinimized); // brought back by the reopening instead
     }
 
     void fullStopIsAddedAfterCharactersThatSortAfterIt_data()
@@ -74,7 +129,7 @@ private Q_SLOTS:
             zaviltor::showMessageBox(nullptr, text);
         QCOMPARE(answerer.seen.size(), 1);
         const QFontMetrics metrics(QApplication::font());
-        const int captionRoom = metrics.horizontalAdvance(answerer.seen[0].title) + 3 * 2 * metrics.height();
+        const int captionRoom = metrics.horizontalAdvance(answerer.seen[0].title) + zaviltor::CaptionRoomLines * metrics.height();
         QVERIFY2(width >= captionRoom, qPrintable(QStringLiteral("%1 wide, the caption needs %2").arg(width).arg(captionRoom)));
         QVERIFY2(leftMargin >= 9 && rightMargin >= 9, qPrintable(QStringLiteral("margins %1 and %2").arg(leftMargin).arg(rightMargin)));
     }

@@ -1,0 +1,91 @@
+#include "BoxPlacement.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMargins>
+#include <QWidget>
+#include <QWindow>
+
+#include <utility>
+
+namespace zaviltor {
+
+bool placedByCompositor()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+CentredOnScreen::CentredOnScreen(QDialog& box, const QWidget* window, const QRect& screen)
+    : QObject(&box)
+    , m_window(window)
+    , m_screen(screen)
+{
+    box.installEventFilter(this);
+}
+
+bool CentredOnScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show) {
+        auto* box = static_cast<QWidget*>(watched);
+        // Until the platform knows a window's frame, a move places the
+        // window's inside, and the frame is the window manager's to add.
+        const QMargins own = box->windowHandle() ? box->windowHandle()->frameMargins() : QMargins();
+        const bool frameKnown = !own.isNull();
+        QMargins frame = own;
+        if (!frameKnown && m_window && m_window->windowHandle())
+            frame = m_window->windowHandle()->frameMargins();
+        const QSize size = box->size().grownBy(frame);
+        QPoint topLeft = m_screen.center() - QPoint((size.width() - 1) / 2, (size.height() - 1) / 2);
+        if (!frameKnown)
+            topLeft += QPoint(frame.left(), frame.top());
+        box->move(topLeft);
+    }
+    return false;
+}
+
+KeptInFront::KeptInFront(QDialog& box, QWidget* window)
+    : QObject(&box)
+    , m_box(box)
+    , m_window(window)
+{
+    box.installEventFilter(this);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &KeptInFront::focusMoved);
+}
+
+bool KeptInFront::takeReopening()
+{
+    return std::exchange(m_reopening, false);
+}
+
+bool KeptInFront::eventFilter(QObject*, QEvent* event)
+{
+    if (event->type() == QEvent::Show && !m_watching && m_box.windowHandle()) {
+        m_watching = true;
+        // Queued: the caption bar is still in the middle of its own change.
+        connect(m_box.windowHandle(), &QWindow::windowStateChanged, this, &KeptInFront::stateChanged,
+                Qt::QueuedConnection);
+    }
+    return false;
+}
+
+// Only a box that has been active is opened again: a compositor that
+// never focuses it is not asked again and again.
+void KeptInFront::focusMoved(QWindow* focused)
+{
+    if (focused && focused == m_box.windowHandle()) {
+        m_wasActive = true;
+    } else if (focused && m_window && focused == m_window->windowHandle() && m_box.isVisible()
+               && std::exchange(m_wasActive, false)) {
+        m_reopening = true;
+        m_box.reject();
+    }
+}
+
+void KeptInFront::stateChanged(Qt::WindowState state)
+{
+    if ((state == Qt::WindowMaximized || state == Qt::WindowFullScreen) && m_box.windowHandle())
+        m_box.windowHandle()->setWindowStates(Qt::WindowNoState);
+}
+
+} // namespace zaviltor

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+
+class QDialog;
+class QWidget;
+class QWindow;
+
+namespace zaviltor {
+
+// Where a box goes and how it stays there, for each kind of platform.
+
+// Returns whether windows are placed by the compositor rather than by the
+// program: Qt's Wayland platforms (wayland, wayland-egl, wayland-brcm...).
+bool placedByCompositor();
+
+// Centres a box, frame included, on the screen as it is shown, when its size
+// is final. Its frame is known only once it is on screen: the window's own
+// stands in for it.
+class CentredOnScreen : public QObject {
+public:
+    // Expects the box, the window it belongs to (or none) and the screen's
+    // available area; lives as long as the box.
+    CentredOnScreen(QDialog& box, const QWidget* window, const QRect& screen);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    const QWidget* m_window;
+    QRect m_screen;
+};
+
+// Keeps a box in front of the window it blocks on Wayland, and the size it
+// has, where that is the compositor's to do and a compositor may not. GNOME's
+// focuses whatever is clicked, even the window behind a dialog it does not
+// know to be modal, and minimises or maximises the dialog alone at a click on
+// the buttons that Qt's own caption bar draws on every window. Whenever the
+// window becomes active while the box is up, the box is closed and opened
+// again at once: a new dialog of the active window, which the compositor shows
+// in front of it and focuses. (Asking to activate the box instead needs a
+// token the compositor may refuse, and gives no minimised window back.) A box
+// maximised is put back to its own size. X11 window managers keep a modal
+// dialog in front of its window themselves, and offer it no such buttons.
+class KeptInFront : public QObject {
+public:
+    // Expects the box and the window it blocks (or none); lives as long as the box.
+    KeptInFront(QDialog& box, QWidget* window);
+
+    // Returns whether the box was closed to be opened again, and forgets it.
+    bool takeReopening();
+
+    // The focus has moved to that window (or to none): the box's own marks
+    // it as having been active; the blocked window's, while the box is up
+    // and has been active, closes the box to be opened again.
+    void focusMoved(QWindow* focused);
+    // The box's window has that state: a box maximised or made full screen
+    // is put back to its own size.
+    void stateChanged(Qt::WindowState state);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QDialog& m_box;
+    QPointer<QWidget> m_window;
+    bool m_watching = false;
+    bool m_wasActive = false;
+    bool m_reopening = false;
+};
+
+} // namespace zaviltor
