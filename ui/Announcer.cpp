@@ -32,3 +32,23 @@ void Announcer::announce(const QString& text)
     show();
 #endif
 }
+
+void Announcer::heardWith(QWidget* button, const QString& text)
+{
+    m_button = button;
+    m_heardWithButton = text;
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    // Read with the button when the focus comes back to it after the boxes.
+    // (Where Qt announces, the text is announced after every action instead:
+    // screen readers of that age keep a description they have read once.)
+    button->setAccessibleDescription(text);
+#endif
+}
+
+void Announcer::actionDone()
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (m_button)
+        announce(m_heardWithButton);
+#endif
+}

@@ -107,6 +107,7 @@ TForm2::TForm2(zaviltor::Game::Draw draw, QWidget* parent)
         label->setMinimumWidth(label->width());
         fitToText(label);
     }
+    m_announcer = new Announcer(ui->content);
     setCount(ui->Label6, ui->Label4, 0);
     setCount(ui->Label7, ui->Label5, 0);
 
@@ -118,8 +119,6 @@ TForm2::TForm2(zaviltor::Game::Draw draw, QWidget* parent)
     connect(ui->Memo1, &RulesTextBox::insertionRefused, this, [this](qsizetype inserted, qsizetype room, bool typed) {
         refuseLongText(QStringLiteral("rámečku s pravidly hry"), RulesTextBox::MaxLength, inserted, room, typed);
     }, Qt::QueuedConnection);
-
-    m_announcer = new Announcer(ui->content);
 
     connect(ui->Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
     connect(ui->Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
@@ -138,10 +137,7 @@ void TForm2::Button1Click()
 void TForm2::Button2Click()
 {
     runAction(this, [this] { m_game.mix(*this); });
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    // Both counts are announced once the mix and its boxes are done.
-    m_announcer->announce(countsHeard());
-#endif
+    m_announcer->actionDone();
 }
 
 QString TForm2::countsHeard() const
@@ -227,13 +223,9 @@ void TForm2::setCount(QLabel* count, const QLabel* title, std::int32_t value)
     count->setText(text);
     fitToText(count);
     count->setAccessibleName(title->text() + QLatin1Char(' ') + text);
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     // Both counts are heard with "smíchat", where the focus comes back after
-    // every box, so that a blind player always knows the lives left. (Where
-    // Qt announces, they are announced after every mix instead: screen
-    // readers of that age keep a description they have read once.)
-    ui->Button2->setAccessibleDescription(countsHeard());
-#endif
+    // every box, so that a blind player always knows the lives left.
+    m_announcer->heardWith(ui->Button2, countsHeard());
 }
 
 // The designed size includes the window manager's frame, whose margins are

@@ -183,11 +183,17 @@ def extents(node):
 
 
 if __name__ == "__main__":
-    # xsession.py COMMAND...: runs the command on the xcb platform in a
-    # private Xvfb, as the benchmarks do, and exits with its exit code.
+    # xsession.py [--accessibility] COMMAND...: runs the command on the xcb
+    # platform in a private Xvfb, as the benchmarks do, and exits with its
+    # exit code; with --accessibility, once the session's accessibility bus
+    # is up, so that Qt's accessibility bridge finds it.
+    command = sys.argv[1:]
+    if command[:1] == ["--accessibility"]:
+        command = command[1:]
+        application("")
     server = XServer()
     try:
-        code = subprocess.run(sys.argv[1:], env=dict(os.environ, DISPLAY=server.display, QT_QPA_PLATFORM="xcb")).returncode
+        code = subprocess.run(command, env=dict(os.environ, DISPLAY=server.display, QT_QPA_PLATFORM="xcb")).returncode
     finally:
         server.close()
     sys.exit(code)

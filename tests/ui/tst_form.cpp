@@ -32,6 +32,50 @@ const QString successText = QString::fromUtf8(zaviltor::SuccessMessage);
 const QString explosionText = QString::fromUtf8(zaviltor::ExplosionMessage);
 const QString overdoneText = QString::fromUtf8(zaviltor::OverdoneMessage);
 
+// Whether this Qt says a change by an accessibility announcement (6.8 on),
+// rather than by a notification that appears.
+constexpr bool announces = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
+
+// Records what assistive technology is told to speak at once while it lives:
+// the texts of announcements, and of notifications as they appear. Qt hands
+// accessibility events to the handler while accessibility is active, as it
+// is on X11 with a screen reader or QT_LINUX_ACCESSIBILITY_ALWAYS_ON; this
+// handler hands each on to the one it replaced.
+class HeardAtOnce {
+public:
+    QStringList texts;
+
+    HeardAtOnce()
+    {
+        current = this;
+        previous = QAccessible::installUpdateHandler(&HeardAtOnce::record);
+    }
+    ~HeardAtOnce()
+    {
+        QAccessible::installUpdateHandler(previous);
+        current = nullptr;
+    }
+    HeardAtOnce(const HeardAtOnce&) = delete;
+    HeardAtOnce& operator=(const HeardAtOnce&) = delete;
+
+private:
+    static void record(QAccessibleEvent* event)
+    {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        if (event->type() == QAccessible::Announcement)
+            current->texts << static_cast<QAccessibleAnnouncementEvent*>(event)->message();
+#endif
+        if (event->type() == QAccessible::ObjectShow && event->accessibleInterface()
+            && event->accessibleInterface()->role() == QAccessible::Notification)
+            current->texts << event->accessibleInterface()->text(QAccessible::Name);
+        if (previous)
+            previous(event);
+    }
+
+    static inline HeardAtOnce* current = nullptr;
+    static inline QAccessible::UpdateHandler previous = nullptr;
+};
+
 } // namespace
 
 class FormTest : public QObject {
@@ -758,44 +802,55 @@ private Q_SLOTS:
         QCOMPARE(iface->text(QAccessible::Name), accessibleName);
     }
 
-    // What a sighted player sees change, a screen reader hears with the
-    // button that has the focus: the drawn amount with "novou kyselinu",
-    // both counts with "smíchat", where the focus returns after every box.
+    // What a sighted player sees change, a screen reader hears: the drawn
+    // amount at once, with "novou kyselinu", and both counts with "smíchat",
+    // where the focus returns after every box, once each mix is done.
     void changesAreHeardWithTheButtonsThatHaveTheFocus()
     {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-        QSKIP("Qt announces the counts after every mix, which only the screen reader's own test hears");
-#endif
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            QSKIP("no screen reader can listen on this platform: tst_form_heard_on_x11 runs this on X11");
+        QTRY_VERIFY2(QAccessible::isActive(), "Qt's accessibility bridge never became active");
+        HeardAtOnce heard;
         const auto description = [this](const char* name) {
             return QAccessible::queryAccessibleInterface(control<QWidget>(name))->text(QAccessible::Description);
         };
-        QCOMPARE(description("Button2"), QString::fromUtf8("počet pokusů: 0, počet výbuchů: 0"));
+        // Where Qt announces, the counts are announced after every mix;
+        // before, they are the description read with "smíchat".
+        const auto countsHeard = [&] { return announces ? heard.texts.value(heard.texts.size() - 1) : description("Button2"); };
+        if (!announces)
+            QCOMPARE(countsHeard(), QString::fromUtf8("počet pokusů: 0, počet výbuchů: 0"));
         QTest::mouseClick(control<QPushButton>("Button1"), Qt::LeftButton);
+        QCOMPARE(heard.texts, QStringList{QStringLiteral("kyselina: 60")});
         QCOMPARE(description("Button1"), QStringLiteral("kyselina: 60"));
         mix(QStringLiteral("1"));
-        QCOMPARE(description("Button2"), QString::fromUtf8("počet pokusů: 1, počet výbuchů: 1"));
+        QCOMPARE(countsHeard(), QString::fromUtf8("počet pokusů: 1, počet výbuchů: 1"));
         QCOMPARE(description("Button1"), QString());
+        mix(QStringLiteral("abc"));
+        QCOMPARE(countsHeard(), QString::fromUtf8("počet pokusů: 1, počet výbuchů: 1"));
         mix(QStringLiteral("140"));
-        QCOMPARE(description("Button2"), QString::fromUtf8("počet pokusů: 2, počet výbuchů: 1"));
+        QCOMPARE(countsHeard(), QString::fromUtf8("počet pokusů: 2, počet výbuchů: 1"));
+        QCOMPARE(heard.texts.size(), announces ? 4 : 1);
     }
 
     // The drawn amount is spoken at once: announced where Qt can announce
     // (6.8 on); before, shown as a notification, which screen readers speak
-    // as it appears, and which takes no room, focus or click in the window.
-    void drawnAmountIsShownToScreenReadersAsANotification()
+    // as it appears. Either way the announcer takes no room, focus or click
+    // in the window.
+    void drawnAmountIsSpokenAtOnce()
     {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-        QSKIP("Qt announces it, which only the screen reader's own test hears");
-#endif
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            QSKIP("no screen reader can listen on this platform: tst_form_heard_on_x11 runs this on X11");
+        QTRY_VERIFY2(QAccessible::isActive(), "Qt's accessibility bridge never became active");
+        HeardAtOnce heard;
         auto* announcer = control<QWidget>("announcer");
         QVERIFY(!announcer->isVisible());
         QTest::mouseClick(control<QPushButton>("Button1"), Qt::LeftButton);
-        QVERIFY(announcer->isVisible());
+        QCOMPARE(heard.texts, QStringList{QStringLiteral("kyselina: 60")});
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(announcer);
         QCOMPARE(iface->role(), QAccessible::Notification);
-        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("kyselina: 60"));
         QCOMPARE(announcer->size(), QSize(0, 0));
         QCOMPARE(announcer->focusPolicy(), Qt::NoFocus);
+        QVERIFY(announcer->testAttribute(Qt::WA_TransparentForMouseEvents));
     }
 
     // An error or a warning is heard as an alert, its icon first: never like a success.
