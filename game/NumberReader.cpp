@@ -1,16 +1,19 @@
 #include "NumberReader.h"
 
+#include "WideInteger.h"
+
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
 
-// The value is rounded by MPFR, whose results are correctly rounded by
-// contract at any precision, on any word size and byte order.
+// A text is scanned against the grammar, then its value is rounded: a short
+// decimal (ShortPath) exactly in 128-bit integer arithmetic, any other by
+// MPFR, whose results are correctly rounded by contract at any precision, on
+// any word size and byte order.
 #define MPFR_USE_INTMAX_T
 #include <mpfr.h>
 
@@ -41,6 +44,19 @@ struct ExtendedFormat {
     // ... and rounds to zero for every m below this: half the smallest
     // subnormal is about 1.8 x 10^-4951.
     static constexpr std::int64_t zeroMagnitude = -4960;
+};
+
+// What players type, and most other texts, have few digits and a small power
+// of ten: w x 10^e with w < 10^19 < 2^64 and |e| <= 27, so that 5^|e| < 2^63.
+// Such a value is rounded exactly in 128-bit integers, without MPFR: w x 10^e
+// is (w x 5^e) x 2^e, a product of at most 127 bits; w / 10^k is
+// (w x 2^t / 5^k) x 2^-(t+k), a quotient of more than 64 bits, and its
+// remainder says whether anything lies below it.
+struct ShortPath {
+    static constexpr std::size_t maxDigits = 19;
+    static constexpr std::int64_t maxPowerOfTen = 27;
+    // The largest power of five that a step of the division takes: 5^13 < 2^32.
+    static constexpr std::int64_t powerOfFivePerDivision = 13;
 };
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -199,42 +215,6 @@ Extended fromMpfr(mpfr_ptr x, bool negative)
     return result;
 }
 
-// An unsigned 128-bit integer, written out, as not every architecture's
-// compiler has one: hi x 2^64 + lo.
-struct Wide {
-    std::uint64_t hi = 0;
-    std::uint64_t lo = 0;
-};
-
-// Expects any two 64-bit integers; returns their product, exactly.
-Wide multiply(std::uint64_t a, std::uint64_t b)
-{
-    const std::uint64_t a0 = a & 0xFFFFFFFFu, a1 = a >> 32, b0 = b & 0xFFFFFFFFu, b1 = b >> 32;
-    const std::uint64_t low = a0 * b0;
-    const std::uint64_t middle1 = a1 * b0 + (low >> 32);
-    const std::uint64_t middle2 = a0 * b1 + (middle1 & 0xFFFFFFFFu);
-    return {a1 * b1 + (middle1 >> 32) + (middle2 >> 32), (middle2 << 32) | (low & 0xFFFFFFFFu)};
-}
-
-// Expects a divisor from 1 to 2^32 - 1; divides x by it in place, exactly,
-// and returns the remainder.
-std::uint64_t divide(Wide& x, std::uint64_t divisor)
-{
-    std::uint64_t remainder = 0;
-    std::uint64_t limbs[4] = {x.hi >> 32, x.hi & 0xFFFFFFFFu, x.lo >> 32, x.lo & 0xFFFFFFFFu};
-    for (std::uint64_t& limb : limbs) {
-        const std::uint64_t current = (remainder << 32) | limb;
-        limb = current / divisor;
-        remainder = current % divisor;
-    }
-    x = {(limbs[0] << 32) | limbs[1], (limbs[2] << 32) | limbs[3]};
-    return remainder;
-}
-
-int bitLength(std::uint64_t x) { return static_cast<int>(std::bit_width(x)); }
-
-int bitLength(const Wide& x) { return x.hi != 0 ? 64 + bitLength(x.hi) : bitLength(x.lo); }
-
 // Expects a nonzero m below 2^127, and whether a nonzero amount below m's
 // lowest bit was dropped (sticky); returns (m + sticky) x 2^binaryExponent
 // rounded to 64 bits, ties to even, as an Extended of the given sign. The
@@ -265,31 +245,20 @@ Extended roundWide(const Wide& m, std::int32_t binaryExponent, bool sticky, bool
     return result;
 }
 
-// What players type, and most other texts, have few digits and a small power
-// of ten: w x 10^e with w < 10^19 < 2^64 and |e| <= 27, so that 5^|e| < 2^63.
-// Such a value is rounded exactly without MPFR: w x 10^e is (w x 5^e) x 2^e,
-// a product of at most 127 bits; w / 10^k is (w x 2^t / 5^k) x 2^-(t+k), a
-// quotient of more than 64 bits, and its remainder says whether anything lies
-// below it.
-constexpr std::size_t smallDecimalDigits = 19;
-constexpr std::int64_t smallPowerOfTen = 27;
-// The largest power of five that a step of the division takes: 5^13 < 2^32.
-constexpr std::int64_t powerOfFivePerDivision = 13;
-
 // 5^0 to 5^27, every one below 2^63.
 constexpr auto powersOfFive = [] {
-    std::array<std::uint64_t, smallPowerOfTen + 1> powers{1};
+    std::array<std::uint64_t, ShortPath::maxPowerOfTen + 1> powers{1};
     for (std::size_t i = 1; i < powers.size(); ++i)
         powers[i] = powers[i - 1] * 5;
     return powers;
 }();
 
 // Returns the decimal rounded to the nearest extended value, ties to even,
-// where it is small as above; nothing for any other decimal.
+// where it is short (ShortPath); nothing for any other decimal.
 std::optional<Extended> roundSmallDecimal(const Decimal& d)
 {
-    if (d.truncated || d.digits.size() > smallDecimalDigits || d.exponent > smallPowerOfTen
-        || d.exponent < -smallPowerOfTen)
+    if (d.truncated || d.digits.size() > ShortPath::maxDigits || d.exponent > ShortPath::maxPowerOfTen
+        || d.exponent < -ShortPath::maxPowerOfTen)
         return std::nullopt;
     std::uint64_t w = 0;
     for (const char c : d.digits)
@@ -301,8 +270,8 @@ std::optional<Extended> roundSmallDecimal(const Decimal& d)
     const int t = 128 - bitLength(w);
     Wide n = t >= 64 ? Wide{w << (t - 64), 0} : Wide{w >> (64 - t), w << t};
     bool sticky = false;
-    for (std::int64_t k = -d.exponent; k > 0; k -= powerOfFivePerDivision)
-        sticky |= divide(n, powersOfFive[static_cast<std::size_t>(std::min(k, powerOfFivePerDivision))]) != 0;
+    for (std::int64_t k = -d.exponent; k > 0; k -= ShortPath::powerOfFivePerDivision)
+        sticky |= divide(n, powersOfFive[static_cast<std::size_t>(std::min(k, ShortPath::powerOfFivePerDivision))]) != 0;
     return roundWide(n, static_cast<std::int32_t>(d.exponent - t), sticky, d.negative);
 }
 
@@ -313,7 +282,7 @@ std::optional<Extended> roundSmallDecimal(const Decimal& d)
 // is at least the smallest normal exponent, -16382: it has m + 1 digits
 // before the point and at most max(0, 64 - e) after it. As
 // (m-1) x log2(10) >= e_low with e_low rounded down, the count is safe.
-std::size_t significantDigitsNeeded(std::int64_t magnitude)
+constexpr std::size_t significantDigitsNeeded(std::int64_t magnitude)
 {
     // log2(10) from below, in millionths, and the division rounded down.
     const std::int64_t scaled = (magnitude - 1) * 3321928;
@@ -322,6 +291,16 @@ std::size_t significantDigitsNeeded(std::int64_t magnitude)
     const std::int64_t places = std::max<std::int64_t>(0, 64 - lowestExponent);
     return static_cast<std::size_t>(std::max<std::int64_t>(1, magnitude + 1 + places + 4));
 }
+
+// The scan keeps enough digits for every magnitude that is rounded at all.
+constexpr bool keptDigitsSuffice()
+{
+    for (std::int64_t m = ExtendedFormat::zeroMagnitude; m <= ExtendedFormat::overflowMagnitude; ++m)
+        if (significantDigitsNeeded(m) > keptDigits)
+            return false;
+    return true;
+}
+static_assert(keptDigitsSuffice(), "the scan drops digits that the rounding needs");
 
 // Rounds the decimal to the nearest extended value, ties to even, with
 // gradual underflow; returns nothing when it rounds beyond the type's largest.
