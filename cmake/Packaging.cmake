@@ -1,6 +1,5 @@
-# The Debian package: cpack -G DEB in a build configured with
-# -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games, as Debian places
-# games in /usr/games (scripts/package.sh does both).
+# The Debian package: cpack -G DEB in a build configured by the "debian"
+# preset (CMakePresets.json), which scripts/package.sh uses.
 set(CPACK_PACKAGE_NAME zaviltor)
 set(CPACK_PACKAGE_VENDOR "The Zaviltor developers")
 set(CPACK_PACKAGE_CONTACT "The Zaviltor developers <maintainers@zaviltor.invalid>")

@@ -13,9 +13,7 @@ trap 'rm -rf "$work"' EXIT
 
 debs=()
 for tree in "$work/first/zaviltor" "$work/second/elsewhere/src"; do
-    mkdir -p "$tree"
-    # The tree as it stands, without git or build folders (there may be no git).
-    tar --exclude=./.git --exclude='./build*' -cf - . | tar -xf - -C "$tree"
+    scripts/release-tree.sh "$tree"
     "$tree/scripts/package.sh"
     debs+=("$(scripts/deb-path.sh "$tree/build-deb")")
 done

@@ -17,8 +17,7 @@ export SOURCE_DATE_EPOCH
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
 # shellcheck disable=SC2153 # CPPFLAGS comes from dpkg-buildflags above
 export CXXFLAGS="$CXXFLAGS $CPPFLAGS"
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games \
-    -DBUILD_TESTING=OFF -DZAVILTOR_BENCHMARKS=OFF >/dev/null
+cmake --preset debian -B "$build_dir" >/dev/null
 cmake --build "$build_dir" --parallel
 rm -f "$build_dir"/zaviltor_*.deb
 (cd "$build_dir" && cpack -G DEB >/dev/null)

@@ -17,8 +17,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/zaviltor-reprotest.XXXXXX")
 chmod 0755 "$work"
 trap 'rm -rf "$work"' EXIT
 # The tree as a release tarball gives it, so that both builds see the same files.
-mkdir "$work/src"
-tar --exclude=./.git --exclude='./build*' -cf - . | tar -xf - -C "$work/src"
+scripts/release-tree.sh "$work/src"
 
 variations=+all
 if [ -n "${ZAVILTOR_REPROTEST_USER:-}" ]; then

@@ -4,7 +4,9 @@
 #   play           building and playing the game
 #   package        that, and building the Debian package
 #   test           that, and every test, fuzzing and the benchmarks (default)
-#   architectures  the cross compilers, qemu-user and other architectures'
+#   architectures  the whole test profile first (the stage's amd64 side is the
+#                  ordinary build, which requires every test's tools), then
+#                  the cross compilers, qemu-user and other architectures'
 #                  MPFR for the rules' tests on arm64, armhf and i386; adds
 #                  those three architectures to dpkg, and says so first
 #   arm64-game     Qt's arm64 packages for the whole game cross-built for arm64
@@ -36,7 +38,7 @@ test=(
     libgtest-dev libbenchmark-dev xclip clang libclang-rt-dev
     python3 python3-pyatspi python3-xlib dbus at-spi2-core
     # a real X server for the end-to-end tests, and what drives and photographs it
-    xvfb xauth x11-utils xdotool imagemagick openbox
+    xvfb x11-utils xdotool imagemagick openbox
     # desktop integration, checks of the Debian package, and two Wayland
     # compositors: Weston and GNOME's own, mutter
     desktop-file-utils appstream lintian weston mutter

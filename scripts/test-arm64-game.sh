@@ -14,9 +14,7 @@ dir=build-arm64-game
 SOURCE_DATE_EPOCH=$(scripts/source-date-epoch.sh)
 export SOURCE_DATE_EPOCH
 # Qt's tools (moc, uic) are this machine's; its libraries are arm64's.
-cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/arm64.cmake -DZAVILTOR_STATIC_LINK=OFF \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games \
-    -DBUILD_TESTING=OFF -DZAVILTOR_BENCHMARKS=OFF \
+cmake --preset debian -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/arm64.cmake -DZAVILTOR_STATIC_LINK=OFF \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake" >/dev/null
 cmake --build "$dir" --parallel
 (cd "$dir" && cpack -G DEB >/dev/null)

@@ -83,16 +83,8 @@ mmdebstrap --quiet --variant=minbase "${aptopts[@]}" "$suite" "$root/fs" "${sour
 echo "fresh root: made in $((SECONDS - start)) s"
 fs=$root/fs
 
-# The project as it stands in this work tree, tracked files and new ones that
-# git does not ignore, without .git and the build folders.
-mkdir "$fs/src"
-if git -C "$src" rev-parse --git-dir >/dev/null 2>&1; then
-    git -C "$src" ls-files -z --cached --others --exclude-standard \
-        | (cd "$src" && tar --null --ignore-failed-read -T - -cf -) \
-        | tar -xf - -C "$fs/src"
-else
-    tar -C "$src" --exclude=./.git --exclude='./build*' -cf - . | tar -xf - -C "$fs/src"
-fi
+# The project as a release tarball gives it.
+"$src/scripts/release-tree.sh" "$fs/src"
 
 cache=${ZAVILTOR_APT_CACHE:-/var/cache/zaviltor-fresh-root/$suite}
 mkdir -p "$cache"

@@ -92,7 +92,8 @@ def check_files(prefix, app_id):
     assert svg.tag.endswith("svg")
     with gzip.open(prefix / "share/man/man6/zaviltor.6.gz", "rt", encoding="utf-8") as page:
         assert page.readline().startswith(".TH ZAVILTOR 6")
-    assert (prefix / "share/doc/zaviltor/copyright").is_file()
+    # Debian's copyright file and changelog come with the Debian package alone.
+    assert not (prefix / "share/doc").exists(), "a plain install placed Debian's documents"
 
 
 if __name__ == "__main__":
