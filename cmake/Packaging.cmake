@@ -19,8 +19,10 @@ amount you succeed; any other amount makes the mixture explode. The fifth
 explosion ends the game.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The window's fonts and Qt's platform plugins are loaded at run time, so
-# dpkg-shlibdeps cannot see them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-wine, fonts-texgyre")
+# dpkg-shlibdeps cannot see them. Tahoma's stand-in is preferred, and DejaVu
+# Sans, wider but still fitting, stands in where it is missing (Debian
+# testing has no fonts-wine while wine is out of it).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-wine | fonts-dejavu-core, fonts-texgyre")
 # Wayland's platform plugin, and Qt's own texts (context menus) in Czech.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs those of the named Debian packages that are missing, quietly, with
-# apt-get (through sudo when not root); does nothing when all are there. Only
-# scripts/setup.sh calls it, which holds the lists. A package named with an
+# apt-get (through sudo when not root); does nothing when all are there. A
+# name marked "?" (?fonts-wine) is installed only where apt's package lists
+# have it, and otherwise left out with a word. Only scripts/setup.sh calls
+# it, which holds the lists. A package named with an
 # architecture (libmpfr-dev:arm64) has that architecture added to dpkg first,
 # and that is said before it is done, as it lasts.
 set -euo pipefail
@@ -10,13 +12,16 @@ sudo=()
 if [ "$(id -u)" -ne 0 ]; then
     sudo=(sudo)
 fi
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 missing=()
+optional=()
 for p in "$@"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-        missing+=("$p")
-    fi
+    case "$p" in
+    \?*) installed "${p#\?}" || optional+=("${p#\?}") ;;
+    *) installed "$p" || missing+=("$p") ;;
+    esac
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+[ ${#missing[@]} -eq 0 ] && [ ${#optional[@]} -eq 0 ] && exit 0
 
 for p in "${missing[@]}"; do
     case "$p" in
@@ -31,7 +36,16 @@ for p in "${missing[@]}"; do
         ;;
     esac
 done
-echo "setup: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
+for p in "${optional[@]}"; do
+    if apt-cache show "$p" 2>/dev/null | grep -q '^Package:'; then
+        missing+=("$p")
+    else
+        echo "setup: $p is not in this release's archive, and is left out"
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "setup: installing ${missing[*]}"
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -22,8 +22,10 @@ profile=${1:-test}
 play=(
     # build the game
     cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libmpfr-dev
-    # run it: Qt's X11 and Wayland plugins, and the fonts of the window and its boxes
-    qt6-qpa-plugins qt6-wayland fonts-wine fonts-texgyre fonts-dejavu-core
+    # run it: Qt's X11 and Wayland plugins, and the fonts of the window and its
+    # boxes; Tahoma's stand-in where the release has it (a "?" marks a package
+    # installed only where the archive has it)
+    qt6-qpa-plugins qt6-wayland ?fonts-wine fonts-texgyre fonts-dejavu-core
     # Qt's own texts, such as its context menus, in Czech
     qt6-translations-l10n
 )

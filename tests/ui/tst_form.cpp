@@ -9,6 +9,8 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QTextEdit>
 #include <QPushButton>
@@ -31,6 +33,12 @@ namespace {
 const QString successText = QString::fromUtf8(zaviltor::SuccessMessage);
 const QString explosionText = QString::fromUtf8(zaviltor::ExplosionMessage);
 const QString overdoneText = QString::fromUtf8(zaviltor::OverdoneMessage);
+
+// Whether Tahoma, or its stand-in from fonts-wine, is there to draw the window.
+bool tahomaInstalled()
+{
+    return QFontDatabase::families().contains(QStringLiteral("Tahoma"));
+}
 
 // Whether this Qt says a change by an accessibility announcement (6.8 on),
 // rather than by a notification that appears.
@@ -176,16 +184,20 @@ private Q_SLOTS:
         QVERIFY(widget);
         QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), className);
         QCOMPARE(widget->pos(), geometry.topLeft());
-        if (className == QLatin1String("QLabel")) {
-            // Labels grow to their text where this system's fonts need a little more.
-            QCOMPARE(widget->height(), geometry.height());
-            QVERIFY2(widget->width() >= geometry.width() && widget->width() <= geometry.width() + 3,
-                     qPrintable(QStringLiteral("%1 wide, designed %2").arg(widget->width()).arg(geometry.width())));
-        } else {
-            QCOMPARE(widget->size(), geometry.size());
-        }
         const QVariant shown = widget->property("text");
         QCOMPARE(shown.toString(), text);
+        if (className != QLatin1String("QLabel")) {
+            QCOMPARE(widget->size(), geometry.size());
+            return;
+        }
+        // Labels grow to their text where this system's fonts need a little
+        // more; with Tahoma's stand-in, hardly at all.
+        QCOMPARE(widget->height(), geometry.height());
+        QVERIFY(widget->width() >= geometry.width());
+        if (!tahomaInstalled())
+            QSKIP("the designed widths are Tahoma's, and its stand-in (fonts-wine) is not installed");
+        QVERIFY2(widget->width() <= geometry.width() + 3,
+                 qPrintable(QStringLiteral("%1 wide, designed %2").arg(widget->width()).arg(geometry.width())));
     }
 
     void everyTextFitsItsDesignedPlace_data()
@@ -249,11 +261,46 @@ private Q_SLOTS:
         QWidget* widget = name == QLatin1String("Form2") ? form.get() : form->findChild<QWidget*>(name);
         QVERIFY(widget);
         QVERIFY2(family.split(QLatin1Char('|')).contains(widget->font().family()), qPrintable(widget->font().family()));
-        QCOMPARE(QFontInfo(widget->font()).family(), widget->font().family()); // the font really is there
         QCOMPARE(widget->font().pixelSize(), pixels);
         const QPalette::ColorRole role = qobject_cast<QLabel*>(widget) || widget == form.get()
             ? QPalette::WindowText : QPalette::Text;
         QCOMPARE(widget->palette().color(role), colour);
+        if (family == QLatin1String("Tahoma") && !tahomaInstalled())
+            QSKIP("Tahoma's stand-in (fonts-wine) is not installed: the window draws with the fallback font");
+        QCOMPARE(QFontInfo(widget->font()).family(), widget->font().family()); // the font really is there
+    }
+
+    // Where Tahoma's stand-in is missing (Debian testing has no fonts-wine),
+    // the fallback font, wider, still fits: no text is cut and no control
+    // overlaps another.
+    void withTheFallbackFontNoTextIsCutAndNoControlOverlapsAnother()
+    {
+        form.reset();
+        QFontDatabase::removeAllApplicationFonts();
+        QVERIFY2(!tahomaInstalled(), "Tahoma is installed where fontconfig finds it");
+        TForm2 fallback([] { return 10; });
+        fallback.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fallback));
+        QVERIFY(QFontInfo(fallback.font()).family() != QLatin1String("Tahoma"));
+        QList<QWidget*> controls;
+        for (const char* name : {"Label1", "Memo1", "Button1", "Edit1", "Label2", "Edit2", "Label3", "Button2", "Label4",
+                                 "Label5", "Label6", "Label7"})
+            controls << fallback.findChild<QWidget*>(QLatin1String(name));
+        QVERIFY(!controls.contains(nullptr));
+        for (QWidget* control : controls) {
+            const QString shown = control->property("text").toString();
+            const QFontMetrics metrics = control->fontMetrics();
+            if (!shown.isEmpty() && !qobject_cast<QLineEdit*>(control))
+                QVERIFY2(metrics.horizontalAdvance(shown) <= control->width() && metrics.height() <= control->height(),
+                         qPrintable(QStringLiteral("%1 needs %2 x %3 of %4 x %5").arg(shown).arg(metrics.horizontalAdvance(shown))
+                                        .arg(metrics.height()).arg(control->width()).arg(control->height())));
+            for (QWidget* other : controls)
+                QVERIFY2(other == control || !control->geometry().intersects(other->geometry()),
+                         qPrintable(control->objectName() + QStringLiteral(" overlaps ") + other->objectName()));
+        }
+        auto* memo = fallback.findChild<QTextEdit*>(QStringLiteral("Memo1"));
+        QCOMPARE(memo->verticalScrollBar()->maximum(), 0); // all seven lines of the rules fit
+        zaviltor::setUpApplication(); // Tahoma's stand-in again, where it is installed
     }
 
     void tabOrderRunsFromTheRulesToTheMixButton()
