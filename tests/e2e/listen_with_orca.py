@@ -20,7 +20,7 @@ import sys
 import tempfile
 import time
 
-from xsession import XServer, application, in_private_session, start_window_manager, stop, wait_for
+from xsession import XServer, application, in_private_session, running_game, wait_for, window_manager
 
 EXPLOSION = "Ouha, výbuch tě připravil o život!"
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)' ?\{")
@@ -87,55 +87,51 @@ def main(executable, out):
     out = pathlib.Path(out)
     out.mkdir(parents=True, exist_ok=True)
     home = pathlib.Path(tempfile.mkdtemp(prefix="zaviltor-orca-"))
-    x = XServer()
-    wm = start_window_manager(x)
-    application("")
-    orca = Orca(x, home, out / "orca-debug.log")
-    game = None
     try:
-        orca.hear("Orca to start", "Screen reader on")
-        game = subprocess.Popen([executable], env=x.env(LC_NUMERIC="cs_CZ.UTF-8"))
-        wait_for("the game on the accessibility bus", lambda: application("zaviltor"))
-        window = x.game_window()
-        x.activate(window)
-        orca.hear("the window", "Zaviltor")
-        orca.hear("the rules box, which has the focus", "pravidla hry")
+        with XServer() as x, window_manager(x):
+            application("")
+            orca = Orca(x, home, out / "orca-debug.log")
+            try:
+                orca.hear("Orca to start", "Screen reader on")
+                with running_game(executable, x.env(LC_NUMERIC="cs_CZ.UTF-8")):
+                    window = x.game_window()
+                    x.activate(window)
+                    orca.hear("the window", "Zaviltor")
+                    orca.hear("the rules box, which has the focus", "pravidla hry")
 
-        def press(*keys):
-            for key in keys:
-                x.xdotool("key", key)
-                time.sleep(0.3)
+                    def press(*keys):
+                        for key in keys:
+                            x.xdotool("key", key)
+                            time.sleep(0.3)
 
-        press("Tab")
-        orca.hear("the new acid button", "novou kyselinu")
-        press("space")
-        drawn = orca.hear("the drawn amount, at once", "kyselina: ")
-        amount = int(re.search(r"kyselina: (\d+)", drawn).group(1))
-        assert 50 <= amount <= 149, drawn
-        # Past the acid field into the water field, whose "0" the Tab selects.
-        press("Tab", "Tab")
-        orca.hear("the water field", "zadej množství vody")
-        x.xdotool("type", "--delay", "50", "abc")
-        press("Tab")
-        orca.hear("the mix button with both counts", "smíchat")
-        press("space")
-        orca.hear("the error box as an alert", "alert")
-        orca.hear("its text", "'abc' is not a valid floating point value.")
-        press("Return")
-        orca.hear("both counts unchanged where the focus comes back", "počet pokusů: 0, počet výbuchů: 0")
-        press("shift+Tab")
-        orca.hear("the water field again", "zadej množství vody")
-        x.xdotool("type", "--delay", "50", "1")
-        press("Tab", "space")
-        orca.hear("the explosion, in a dialog", "dialog", EXPLOSION)
-        press("Return")
-        orca.hear("both counts after the explosion", "počet pokusů: 1, počet výbuchů: 1")
-        print(f"Orca spoke the drawn amount ({amount}), the error box as an error, the explosion and both counts")
+                    press("Tab")
+                    orca.hear("the new acid button", "novou kyselinu")
+                    press("space")
+                    drawn = orca.hear("the drawn amount, at once", "kyselina: ")
+                    amount = int(re.search(r"kyselina: (\d+)", drawn).group(1))
+                    assert 50 <= amount <= 149, drawn
+                    # Past the acid field into the water field, whose "0" the Tab selects.
+                    press("Tab", "Tab")
+                    orca.hear("the water field", "zadej množství vody")
+                    x.xdotool("type", "--delay", "50", "abc")
+                    press("Tab")
+                    orca.hear("the mix button with both counts", "smíchat")
+                    press("space")
+                    orca.hear("the error box as an alert", "alert")
+                    orca.hear("its text", "'abc' is not a valid floating point value.")
+                    press("Return")
+                    orca.hear("both counts unchanged where the focus comes back", "počet pokusů: 0, počet výbuchů: 0")
+                    press("shift+Tab")
+                    orca.hear("the water field again", "zadej množství vody")
+                    x.xdotool("type", "--delay", "50", "1")
+                    press("Tab", "space")
+                    orca.hear("the explosion, in a dialog", "dialog", EXPLOSION)
+                    press("Return")
+                    orca.hear("both counts after the explosion", "počet pokusů: 1, počet výbuchů: 1")
+                    print(f"Orca spoke the drawn amount ({amount}), the error box as an error, the explosion and both counts")
+            finally:
+                orca.close()
     finally:
-        stop(game)
-        orca.close()
-        wm.terminate()
-        x.close()
         shutil.rmtree(home, ignore_errors=True)
 
 

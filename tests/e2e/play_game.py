@@ -6,7 +6,6 @@ regional decimal comma, a drawn acid diluted right, and five explosions, after
 which the game must end by itself with exit code 0. Saves screenshots of the
 window and of the boxes in the output folder."""
 
-import os
 import pathlib
 import re
 import shlex
@@ -14,14 +13,14 @@ import shutil
 import socket
 import subprocess
 import sys
-import tempfile
 import time
 
 import pyatspi
 
-from xsession import (ALERT, BOX, DIALOG, FRAME, LABEL, PUSH_BUTTON, TEXT, TIMEOUT, XServer, application, centre,
-                      ended_cleanly, extents, find, game_env, in_private_session, role_name, start_window_manager, stop,
-                      text_of, wait_for)
+from compositors import mutter_nested, weston_headless, weston_nested
+from xsession import (ALERT, BOX, DIALOG, FRAME, LABEL, PUSH_BUTTON, TEXT, TIMEOUT, XServer, centre, ended_cleanly,
+                      extents, find, game_env, in_private_session, role_name, running_game, stop, text_of, wait_for,
+                      window_manager)
 
 SUCCESS = "Výborně, můžeš zkusit další"
 EXPLOSION = "Ouha, výbuch tě připravil o život! "
@@ -37,13 +36,8 @@ def shown_counts(frame):
 def main(executable, out):
     out = pathlib.Path(out)
     out.mkdir(parents=True, exist_ok=True)
-    x = XServer()
-    game = None
-    try:
-        application("")  # brings up the accessibility bus before the game looks for it
-        # A Czech desktop: the decimal separator is a comma.
-        game = subprocess.Popen([executable], env=x.env(LC_NUMERIC="cs_CZ.UTF-8"))
-        app = wait_for("the game on the accessibility bus", lambda: application("zaviltor"))
+    # A Czech desktop: the decimal separator is a comma.
+    with XServer() as x, running_game(executable, x.env(LC_NUMERIC="cs_CZ.UTF-8")) as (game, app):
         frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
         window = x.game_window()
         geometry = x.xdotool("getwindowgeometry", window)
@@ -144,9 +138,6 @@ def main(executable, out):
         answer_box(OVERDONE, close="Return")
         ended_cleanly(game)
         print("played: success, error box, decimal comma, a right dilution, five explosions; exit code 0")
-    finally:
-        stop(game)
-        x.close()
 
 
 def outer_geometry(x, window):
@@ -175,39 +166,36 @@ def close_window(executable, out, desktop_entry):
     With "entry" for the executable, the game is started as a menu starts it:
     by the entry's Exec line, with a PATH that has only /usr/bin and /bin."""
     out.mkdir(parents=True, exist_ok=True)
-    x = XServer()
-    wm = start_window_manager(x)
-    application("")
-    game = None
-    try:
+    with XServer() as x, window_manager(x):
         if executable == "entry":
             command = [word for word in shlex.split(desktop_value(desktop_entry, "Exec")) if not word.startswith("%")]
-            game = subprocess.Popen(command, env=x.env(PATH="/usr/bin:/bin"))
+            env = x.env(PATH="/usr/bin:/bin")
         else:
-            game = subprocess.Popen([executable], env=x.env())
-        app = wait_for("the game on the accessibility bus", lambda: application("zaviltor"))
-        window = x.game_window()
-        wait_for("the framed window at 0,0 measuring 345 x 412", lambda: outer_geometry(x, window) == (0, 0, 345, 412))
-        wm_class = subprocess.run(["xprop", "-notype", "-id", window, "WM_CLASS"], env=x.env(),
-                                  capture_output=True, text=True).stdout.split("=")[1].strip()
-        startup_wm_class = desktop_value(desktop_entry, "StartupWMClass")
-        assert wm_class.split(", ")[1] == f'"{startup_wm_class}"', (wm_class, startup_wm_class)
-        x.screenshot(out / "zaviltor-framed.png", crop="360x430+0+0")
-        # One mix first, so that the counts are not where they started.
-        button2 = wait_for("the mix button", lambda: find(app, PUSH_BUTTON, "smíchat"))
-        x.xdotool("mousemove", *centre(button2), "click", "1")
-        wait_for("the message box", lambda: find(app, LABEL, SUCCESS))
-        x.xdotool("key", "Return")
-        wait_for("the box to close", lambda: find(app, LABEL, SUCCESS) is None)
-        assert shown_counts(find(app, FRAME, "Zaviltor")) == ("1", "0")
-        x.activate(window)
-        x.xdotool("key", "alt+F4")
-        ended_cleanly(game)
-        print("framed at 0,0 as 345 x 412; closed with Alt+F4: exit code 0")
-    finally:
-        stop(game)
-        wm.terminate()
-        x.close()
+            command, env = executable, x.env()
+        with running_game(command, env) as (game, app):
+            played_and_closed(x, game, app, out, desktop_entry)
+
+
+def played_and_closed(x, game, app, out, desktop_entry):
+    """The close test's part once the game runs: framed, one mix, Alt+F4."""
+    window = x.game_window()
+    wait_for("the framed window at 0,0 measuring 345 x 412", lambda: outer_geometry(x, window) == (0, 0, 345, 412))
+    wm_class = subprocess.run(["xprop", "-notype", "-id", window, "WM_CLASS"], env=x.env(),
+                              capture_output=True, text=True).stdout.split("=")[1].strip()
+    startup_wm_class = desktop_value(desktop_entry, "StartupWMClass")
+    assert wm_class.split(", ")[1] == f'"{startup_wm_class}"', (wm_class, startup_wm_class)
+    x.screenshot(out / "zaviltor-framed.png", crop="360x430+0+0")
+    # One mix first, so that the counts are not where they started.
+    button2 = wait_for("the mix button", lambda: find(app, PUSH_BUTTON, "smíchat"))
+    x.xdotool("mousemove", *centre(button2), "click", "1")
+    wait_for("the message box", lambda: find(app, LABEL, SUCCESS))
+    x.xdotool("key", "Return")
+    wait_for("the box to close", lambda: find(app, LABEL, SUCCESS) is None)
+    assert shown_counts(find(app, FRAME, "Zaviltor")) == ("1", "0")
+    x.activate(window)
+    x.xdotool("key", "alt+F4")
+    ended_cleanly(game)
+    print("framed at 0,0 as 345 x 412; closed with Alt+F4: exit code 0")
 
 
 def scaled(executable, out):
@@ -216,15 +204,9 @@ def scaled(executable, out):
     client size is whole logical pixels, so at fractional scales its outer size
     can miss 345 x 412 scaled by up to two device pixels."""
     out.mkdir(parents=True, exist_ok=True)
-    x = XServer(size="1600x1200x24")
-    wm = start_window_manager(x)
-    application("")
-    try:
+    with XServer(size="1600x1200x24") as x, window_manager(x):
         for factor in ("1", "1.5", "2"):
-            game = subprocess.Popen([executable], env=x.env(QT_SCALE_FACTOR=factor))
-            try:
-                app = wait_for("the game on the accessibility bus",
-                               lambda: (a := application("zaviltor")) and a.get_process_id() == game.pid and a)
+            with running_game(executable, x.env(QT_SCALE_FACTOR=factor)) as (game, app):
                 window = x.game_window()
                 f = float(factor)
                 expected = (0, 0, 345 * f, 412 * f)
@@ -251,11 +233,6 @@ def scaled(executable, out):
                 x.xdotool("key", "alt+F4")
                 ended_cleanly(game)
                 print(f"scale {factor}: window {geometry[2]} x {geometry[3]}")
-            finally:
-                stop(game)
-    finally:
-        wm.terminate()
-        x.close()
 
 
 def wayland(executable):
@@ -263,17 +240,7 @@ def wayland(executable):
     played through the accessibility interface's actions, since a headless
     compositor takes no synthetic input, it shows its boxes and ends after the
     fifth explosion with exit code 0."""
-    runtime = tempfile.mkdtemp(prefix="zaviltor-wayland-")
-    compositor = subprocess.Popen(
-        ["weston", "--backend=headless-backend.so", "--socket=zaviltor-test", "--idle-time=0"],
-        env=dict(os.environ, XDG_RUNTIME_DIR=runtime), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    game = None
-    try:
-        wait_for("the compositor", lambda: os.path.exists(os.path.join(runtime, "zaviltor-test")))
-        application("")
-        game = subprocess.Popen([executable], env=game_env(XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY="zaviltor-test",
-                                                           QT_QPA_PLATFORM="wayland"))
-        app = wait_for("the game on the accessibility bus", lambda: application("zaviltor"))
+    with weston_headless() as compositor, running_game(executable, compositor.env()) as (game, app):
         frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
         mix = wait_for("the mix button", lambda: find(frame, PUSH_BUTTON, "smíchat"))
         water = wait_for("the water field", lambda: find(frame, TEXT, "zadej množství vody"))
@@ -302,11 +269,6 @@ def wayland(executable):
         answer(OVERDONE)
         ended_cleanly(game)
         print("on Wayland: a success, five explosions, exit code 0")
-    finally:
-        stop(game)
-        compositor.terminate()
-        compositor.wait(timeout=10)
-        shutil.rmtree(runtime, ignore_errors=True)
 
 
 def x11_boxes(executable, out):
@@ -314,13 +276,7 @@ def x11_boxes(executable, out):
     transient for it, centred on the screen, offered no minimise or maximise,
     and kept above the window and focused when the player clicks the window."""
     out.mkdir(parents=True, exist_ok=True)
-    x = XServer()
-    wm = start_window_manager(x)
-    application("")
-    game = None
-    try:
-        game = subprocess.Popen([executable], env=x.env())
-        app = wait_for("the game on the accessibility bus", lambda: application("zaviltor"))
+    with XServer() as x, window_manager(x), running_game(executable, x.env()) as (game, app):
         window = x.game_window()
         wait_for("the framed window", lambda: outer_geometry(x, window) == (0, 0, 345, 412))
         button2 = wait_for("the mix button", lambda: find(app, PUSH_BUTTON, "smíchat"))
@@ -366,20 +322,6 @@ def x11_boxes(executable, out):
         x.xdotool("key", "alt+F4")
         ended_cleanly(game)
         print(f"the box: transient for the window, centred at {geometry}, no minimise or maximise, kept active")
-    finally:
-        stop(game)
-        wm.terminate()
-        x.close()
-
-
-def stop_nested(game, compositor, runtime, x):
-    """Ends the game, then the compositor nested in the X server, its runtime
-    folder and the X server."""
-    stop(game)
-    compositor.terminate()
-    compositor.wait(timeout=10)
-    shutil.rmtree(runtime, ignore_errors=True)
-    x.close()
 
 
 def wayland_boxes(executable, out):
@@ -390,48 +332,32 @@ def wayland_boxes(executable, out):
     screenshot). The box is opened through the accessibility interface, as
     synthetic input does not reach a nested compositor's clients."""
     out.mkdir(parents=True, exist_ok=True)
-    x = XServer(size="800x600x24")
-    runtime = tempfile.mkdtemp(prefix="zaviltor-wayland-")
-    config = pathlib.Path(runtime) / "weston.ini"
-    config.write_text("[core]\nidle-time=0\n[shell]\npanel-position=none\nlocking=false\n")
-    compositor = subprocess.Popen(
-        ["weston", f"--config={config}", "--backend=x11-backend.so", "--use-pixman", "--width=800", "--height=600",
-         "--socket=zaviltor-nested"],
-        env=dict(x.env(), XDG_RUNTIME_DIR=runtime), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    game = None
-    log = pathlib.Path(runtime) / "wayland-debug.log"
-    try:
-        wait_for("the compositor", lambda: os.path.exists(os.path.join(runtime, "zaviltor-nested")))
-        application("")
-        with open(log, "w") as protocol:
-            game = subprocess.Popen([executable], stderr=protocol,
-                                    env=game_env(XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY="zaviltor-nested",
-                                                 QT_QPA_PLATFORM="wayland", WAYLAND_DEBUG="client"))
-        app = wait_for("the game on the accessibility bus", lambda: application("zaviltor"))
-        frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
-        mix = wait_for("the mix button", lambda: find(frame, PUSH_BUTTON, "smíchat"))
-        mix.queryAction().doAction(0)
-        box = wait_for("the box", lambda: find(app, BOX, "zaviltor"))
-        wait_for("its text", lambda: find(box, LABEL, SUCCESS))
+    with XServer(size="800x600x24") as x, weston_nested(x, 800, 600) as compositor:
+        log = compositor.runtime / "wayland-debug.log"
+        with open(log, "w") as protocol, \
+                running_game(executable, compositor.env(WAYLAND_DEBUG="client"), stderr=protocol) as (game, app):
+            frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
+            mix = wait_for("the mix button", lambda: find(frame, PUSH_BUTTON, "smíchat"))
+            mix.queryAction().doAction(0)
+            box = wait_for("the box", lambda: find(app, BOX, "zaviltor"))
+            wait_for("its text", lambda: find(box, LABEL, SUCCESS))
 
-        def toplevels():
-            """The game's xdg_toplevels in the order it made them, and the
-            parents it gave them (libwayland writes an object as
-            xdg_toplevel@19, or from 1.23 on as xdg_toplevel#19)."""
-            text = log.read_text(errors="replace")
-            made = re.findall(r"get_toplevel\(new id xdg_toplevel[@#](\d+)\)", text)
-            parents = dict(re.findall(r"-> xdg_toplevel[@#](\d+)\.set_parent\(xdg_toplevel[@#](\d+)\)", text))
-            return made, parents
-        made, parents = wait_for("the box's toplevel with its parent", lambda: (t := toplevels())[1] and t)
-        assert len(made) >= 2, made
-        assert parents.get(made[-1]) == made[0], (made, parents)
-        time.sleep(0.5)
-        x.screenshot(out / "zaviltor-wayland-box.png")
-        find(box, PUSH_BUTTON, "OK").queryAction().doAction(0)
-        wait_for("the box to close", lambda: find(app, BOX, "zaviltor") is None)
-        print(f"on Wayland the box, xdg_toplevel {made[-1]}, is a child of the window, xdg_toplevel {made[0]}")
-    finally:
-        stop_nested(game, compositor, runtime, x)
+            def toplevels():
+                """The game's xdg_toplevels in the order it made them, and the
+                parents it gave them (libwayland writes an object as
+                xdg_toplevel@19, or from 1.23 on as xdg_toplevel#19)."""
+                text = log.read_text(errors="replace")
+                made = re.findall(r"get_toplevel\(new id xdg_toplevel[@#](\d+)\)", text)
+                parents = dict(re.findall(r"-> xdg_toplevel[@#](\d+)\.set_parent\(xdg_toplevel[@#](\d+)\)", text))
+                return made, parents
+            made, parents = wait_for("the box's toplevel with its parent", lambda: (t := toplevels())[1] and t)
+            assert len(made) >= 2, made
+            assert parents.get(made[-1]) == made[0], (made, parents)
+            time.sleep(0.5)
+            x.screenshot(out / "zaviltor-wayland-box.png")
+            find(box, PUSH_BUTTON, "OK").queryAction().doAction(0)
+            wait_for("the box to close", lambda: find(app, BOX, "zaviltor") is None)
+            print(f"on Wayland the box, xdg_toplevel {made[-1]}, is a child of the window, xdg_toplevel {made[0]}")
 
 
 # GNOME's compositor dithers its background afresh as it redraws it: a pixel
@@ -488,97 +414,95 @@ def gnome_boxes(executable, out):
     with the box just opened, and by which window the game says is active.
     Then Enter closes the box. The screenshots are saved in the output folder."""
     out.mkdir(parents=True, exist_ok=True)
-    x = XServer(size="1024x768x24")
-    runtime = tempfile.mkdtemp(prefix="zaviltor-mutter-")
-    compositor = subprocess.Popen(
-        ["mutter", "--nested", "--wayland", "--no-x11", "--wayland-display=zaviltor-mutter"],
-        env=dict(x.env(), XDG_RUNTIME_DIR=runtime, MUTTER_DEBUG_DUMMY_MODE_SPECS="480x520"),
-        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    game = None
-    aside = (470, 510)  # where the pointer waits for a screenshot: on the desktop, beside both windows
+    with XServer(size="1024x768x24") as x, mutter_nested(x, "480x520") as compositor:
+        empty = settled_screenshot(x, out, "empty")
+        with running_game(executable, compositor.env()) as (game, app):
+            boxes_stay_in_front(x, out, game, app, empty)
 
-    def shot(name):
-        """A screenshot of the compositor's screen once it has settled: the
-        same as one taken 0.3 s before (the compositor draws its pointer only
-        some time after it first moves in)."""
-        x.xdotool("mousemove", *aside)
-        path = out / f"zaviltor-gnome-{name}.png"
-        earlier = out / f"zaviltor-gnome-{name}-earlier.png"
-        x.screenshot(earlier, crop="480x520+0+0")
 
-        def settled():
-            time.sleep(0.3)
-            x.screenshot(path, crop="480x520+0+0")
-            if changed_area(earlier, path) is None:
-                return True
-            shutil.copy(path, earlier)
-            return False
-        wait_for(f"the screen to settle for {name}", settled)
-        earlier.unlink()
-        return path
+# Where the pointer waits for a screenshot of GNOME's screen: on the desktop,
+# beside both windows.
+ASIDE = (470, 510)
 
-    def active(node):
-        return node.getState().contains(pyatspi.STATE_ACTIVE)
-    try:
-        wait_for("the compositor", lambda: os.path.exists(os.path.join(runtime, "zaviltor-mutter")), 30)
-        empty = shot("empty")
-        application("")
-        game = subprocess.Popen([executable], env=game_env(XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY="zaviltor-mutter",
-                                                           QT_QPA_PLATFORM="wayland"))
-        app = wait_for("the game on the accessibility bus", lambda: application("zaviltor"))
-        frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
-        wait_for("the window active", lambda: active(frame))
-        alone = shot("alone")
-        window = changed_area(empty, alone)
-        assert window, "the game's window is not on the screen"
-        find(frame, PUSH_BUTTON, "smíchat").queryAction().doAction(0)
-        box = wait_for("the box", lambda: find(app, BOX, "zaviltor"))
-        wait_for("the box active", lambda: active(box) and not active(frame))
-        boxed = shot("boxed")
-        drawn = changed_area(alone, boxed)
-        # The box, the window's caption turned inactive and the attempt
-        # counted: more than the caption bar changed.
-        assert drawn and drawn[1] + drawn[3] > window[1] + 40, (window, drawn)
-        print(f"the window at {window}, the box within {drawn}")
-        # A point of the window that the box leaves uncovered: its lower right corner.
-        on_window = (window[0] + window[2] - 15, window[1] + window[3] - 15)
-        assert pixel(alone, on_window) == pixel(boxed, on_window), f"the box covers {on_window}"
 
-        def still_in_front(after, name):
-            wait_for(f"the box active after {after}", lambda: active(box) and not active(frame))
-            now = shot(name)
-            change = changed_area(boxed, now)
-            assert change is None, f"after {after}, the screen changed in {change} (saved as {now})"
-            print(f"after {after}: the box in front and active, the screen as before")
+def settled_screenshot(x, out, name):
+    """A screenshot of the nested compositor's screen once it has settled: the
+    same as one taken 0.3 s before (the compositor draws its pointer only
+    some time after it first moves in)."""
+    x.xdotool("mousemove", *ASIDE)
+    path = out / f"zaviltor-gnome-{name}.png"
+    earlier = out / f"zaviltor-gnome-{name}-earlier.png"
+    x.screenshot(earlier, crop="480x520+0+0")
 
-        # The box's caption bar is found by its icon, new in the picture,
-        # which stands where the window's stands in its own.
-        icon = green_ink(alone, empty)
-        box_icon = green_ink(boxed, alone)
-        box_left, box_top = box_icon[0] - (icon[0] - window[0]), box_icon[1] - (icon[1] - window[1])
-        inside = box.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
-        print(f"the box's caption bar from {box_left},{box_top}")
+    def settled():
+        time.sleep(0.3)
+        x.screenshot(path, crop="480x520+0+0")
+        if changed_area(earlier, path) is None:
+            return True
+        shutil.copy(path, earlier)
+        return False
+    wait_for(f"the screen to settle for {name}", settled)
+    earlier.unlink()
+    return path
 
-        def caption_button(place):
-            """Qt's caption bar draws its buttons from the right, 18 pixels
-            wide and 5 apart, 8 from the edge: close, maximise, minimise."""
-            point = (box_left + inside.width + 6 - place * 18 - (place - 1) * 5 - 8 + 9, box_top + 15)
-            assert pixel(alone, point) != pixel(boxed, point), f"no box drawn at {point}"
-            return point
-        ways_past = (("a click on the game", ("mousemove", *on_window, "click", "1")),
-                     ("the box's maximise button", ("mousemove", *caption_button(2), "click", "1")),
-                     ("the box's minimise button", ("mousemove", *caption_button(3), "click", "1")),
-                     ("the compositor's minimise key", ("key", "super+h")))
-        for way, keys in ways_past:
-            x.xdotool(*keys)
-            still_in_front(way, way.replace(" ", "-").replace("'", ""))
-        x.xdotool("key", "Return")
-        wait_for("the box to close", lambda: find(app, BOX, "zaviltor") is None)
-        wait_for("the window active again", lambda: active(frame))
-        x.xdotool("key", "alt+F4")
-        ended_cleanly(game)
-    finally:
-        stop_nested(game, compositor, runtime, x)
+
+def active(node):
+    return node.getState().contains(pyatspi.STATE_ACTIVE)
+
+
+def boxes_stay_in_front(x, out, game, app, empty):
+    """The GNOME box test's part once the game runs on the empty screen."""
+    frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
+    wait_for("the window active", lambda: active(frame))
+    alone = settled_screenshot(x, out, "alone")
+    window = changed_area(empty, alone)
+    assert window, "the game's window is not on the screen"
+    find(frame, PUSH_BUTTON, "smíchat").queryAction().doAction(0)
+    box = wait_for("the box", lambda: find(app, BOX, "zaviltor"))
+    wait_for("the box active", lambda: active(box) and not active(frame))
+    boxed = settled_screenshot(x, out, "boxed")
+    drawn = changed_area(alone, boxed)
+    # The box, the window's caption turned inactive and the attempt
+    # counted: more than the caption bar changed.
+    assert drawn and drawn[1] + drawn[3] > window[1] + 40, (window, drawn)
+    print(f"the window at {window}, the box within {drawn}")
+    # A point of the window that the box leaves uncovered: its lower right corner.
+    on_window = (window[0] + window[2] - 15, window[1] + window[3] - 15)
+    assert pixel(alone, on_window) == pixel(boxed, on_window), f"the box covers {on_window}"
+
+    def still_in_front(after, name):
+        wait_for(f"the box active after {after}", lambda: active(box) and not active(frame))
+        now = settled_screenshot(x, out, name)
+        change = changed_area(boxed, now)
+        assert change is None, f"after {after}, the screen changed in {change} (saved as {now})"
+        print(f"after {after}: the box in front and active, the screen as before")
+
+    # The box's caption bar is found by its icon, new in the picture,
+    # which stands where the window's stands in its own.
+    icon = green_ink(alone, empty)
+    box_icon = green_ink(boxed, alone)
+    box_left, box_top = box_icon[0] - (icon[0] - window[0]), box_icon[1] - (icon[1] - window[1])
+    inside = box.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+    print(f"the box's caption bar from {box_left},{box_top}")
+
+    def caption_button(place):
+        """Qt's caption bar draws its buttons from the right, 18 pixels
+        wide and 5 apart, 8 from the edge: close, maximise, minimise."""
+        point = (box_left + inside.width + 6 - place * 18 - (place - 1) * 5 - 8 + 9, box_top + 15)
+        assert pixel(alone, point) != pixel(boxed, point), f"no box drawn at {point}"
+        return point
+    ways_past = (("a click on the game", ("mousemove", *on_window, "click", "1")),
+                 ("the box's maximise button", ("mousemove", *caption_button(2), "click", "1")),
+                 ("the box's minimise button", ("mousemove", *caption_button(3), "click", "1")),
+                 ("the compositor's minimise key", ("key", "super+h")))
+    for way, keys in ways_past:
+        x.xdotool(*keys)
+        still_in_front(way, way.replace(" ", "-").replace("'", ""))
+    x.xdotool("key", "Return")
+    wait_for("the box to close", lambda: find(app, BOX, "zaviltor") is None)
+    wait_for("the window active again", lambda: active(frame))
+    x.xdotool("key", "alt+F4")
+    ended_cleanly(game)
 
 
 def at_spi_insertions(executable):
@@ -588,13 +512,8 @@ def at_spi_insertions(executable):
     program owns) and setTextContents. A text one character too long is
     refused whole with the field's warning and changes nothing; one that
     just fits is taken whole."""
-    x = XServer()
-    game = None
     clipboard = None
-    try:
-        application("")
-        game = subprocess.Popen([executable], env=x.env())
-        app = wait_for("the game on the accessibility bus", lambda: application("zaviltor"))
+    with XServer() as x, running_game(executable, x.env()) as (game, app):
         frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
         x.game_window()
         fields = (("water", "zadej množství vody", 32768), ("rules", "pravidla hry", 16384))
@@ -638,10 +557,7 @@ def at_spi_insertions(executable):
                         x.xdotool("mousemove", *centre(find(box, PUSH_BUTTON, "OK")), "click", "1")
                         wait_for(f"{row}: the warning to close", lambda: find(app, BOX, "zaviltor") is None)
                     print(f"{row}: {'taken' if fits else 'refused with the warning'}")
-    finally:
         stop(clipboard)
-        stop(game)
-        x.close()
 
 
 def no_display(executable):

@@ -2,6 +2,7 @@
 mouse and keyboard input through XTEST (xdotool), the accessibility tree over
 AT-SPI (pyatspi), and screenshots (ImageMagick)."""
 
+import contextlib
 import os
 import shutil
 import subprocess
@@ -53,22 +54,27 @@ def game_env(**extra):
 
 
 def wait_for(what, probe, timeout=TIMEOUT):
-    """Polls probe until it returns something true; fails after timeout seconds."""
+    """Polls probe until it returns something true; fails after timeout
+    seconds, with the error the last try raised, if it raised one."""
     end = time.monotonic() + timeout
+    last_error = None
     while True:
         try:
             value = probe()
-        except Exception:  # the tree changes under us while windows come and go
+            last_error = None
+        except Exception as error:  # the tree changes under us while windows come and go
             value = None
+            last_error = error
         if value:
             return value
         if time.monotonic() > end:
-            raise AssertionError(f"timed out waiting for {what}")
+            cause = f"; the last try raised {last_error!r}" if last_error else ""
+            raise AssertionError(f"timed out waiting for {what}{cause}")
         time.sleep(0.05)
 
 
 class XServer:
-    """Xvfb on a free display, ended when the test ends."""
+    """Xvfb on a free display; as a context manager, ended when the block ends."""
 
     def __init__(self, size="1024x768x24", dpi=96):
         read, write = os.pipe()
@@ -116,14 +122,42 @@ class XServer:
         self.process.terminate()
         self.process.wait(timeout=10)
 
+    def __enter__(self):
+        return self
 
-def start_window_manager(x):
-    """Openbox on the X server, once it has taken charge; the caller ends it."""
+    def __exit__(self, *exc):
+        self.close()
+
+
+@contextlib.contextmanager
+def window_manager(x):
+    """Openbox on the X server, once it has taken charge, for as long as the block runs."""
     wm = subprocess.Popen(["openbox", "--sm-disable"], env=x.env(),
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    wait_for("the window manager", lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in subprocess.run(
-        ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=x.env(), capture_output=True, text=True).stdout)
-    return wm
+    try:
+        wait_for("the window manager", lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in subprocess.run(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=x.env(), capture_output=True, text=True).stdout)
+        yield wm
+    finally:
+        wm.terminate()
+        wm.wait(timeout=10)
+
+
+@contextlib.contextmanager
+def running_game(command, env, **popen):
+    """Starts the game (a command, or an executable's path) in that
+    environment once the session's accessibility bus is up, waits for it on
+    the bus, and yields the process and its accessible application; ends the
+    game, if it is still running, when the block ends. Further keywords go
+    to subprocess.Popen."""
+    application("")  # brings up the accessibility bus before the game looks for it
+    game = subprocess.Popen(command if isinstance(command, list) else [command], env=env, **popen)
+    try:
+        app = wait_for("the game on the accessibility bus",
+                       lambda: (a := application("zaviltor")) and a.get_process_id() == game.pid and a)
+        yield game, app
+    finally:
+        stop(game)
 
 
 def ended_cleanly(game):
