@@ -5,17 +5,19 @@ game's texts in its fonts in plain labels; "plain Qt", the same window built
 naively with the same widget kinds and fonts. All run in turn, round after
 round, in one Xvfb without a window manager. For each run:
   mapped          the time from starting the process to its window's MapNotify;
-  first complete  the time until the window's pixels first equal the frame it
-                  then keeps showing. The window is read (XGetImage) at its
-                  mapping and after every change the server reports (XDamage)
-                  for 1.5 s; a frame counts as kept when it is one of those
-                  seen in the last half second, as the rules text's caret
-                  blinks;
-  memory          VmRSS at the end of those 1.5 s.
-Prints medians, and the pairwise median ratios of the first complete frames
-(run i of one against run i of the other) with their spread, for the game
-against each yardstick and for each step: what the fonts cost over a bare
-window, Qt's widgets over labels, and the game over a plain build.
+  first complete  the time until the last damage event (XDamage) of the window's
+                  first frame arrives: the last before the first quiet spell of
+                  GAP, which a caret's blink, half a second apart, never fills.
+                  The window's pixels are read only once, at the end of the
+                  watch, so that no large reply holds the events back, and the
+                  event queue is emptied before every wait;
+  memory          VmRSS at the end of the watch.
+Every run of a program must end on the same pixels (a blinking caret aside:
+the watch ends between two of its blinks). Prints medians, and the pairwise
+ratios of the first complete frames (run i of one against run i of the
+other), their medians with their quartiles, for the game against each
+yardstick and for each step: what the fonts cost over a bare window, Qt's
+widgets over labels, and the game over a plain build.
 
 usage: startup.py RUNS GAME BARE FONTS PLAIN"""
 
@@ -33,8 +35,8 @@ from Xlib.ext import damage
 # The X session helpers shared with the end-to-end tests (tests/support, on PYTHONPATH).
 from xsession import XServer
 
-WATCH = 1.5  # seconds after mapping during which the window is read
-KEPT = 0.5   # the last part of those, whose frames count as kept
+WATCH = 1.25  # seconds after mapping during which the window is watched: between two blinks of a caret
+GAP = 0.2     # a quiet spell this long ends the first frame
 
 
 def resident_kib(pid):
@@ -51,15 +53,18 @@ def drain(conn):
 
 
 def wait_events(conn, until):
-    """The events that arrive before the given time, waiting for at least one."""
+    """The events that arrive before the given time, waiting for at least one;
+    those already read into python-xlib's queue come first, without a wait."""
     events = []
     while not events:
+        while conn.pending_events():
+            events.append(conn.next_event())
+        if events:
+            break
         left = until - time.perf_counter()
         if left <= 0:
             break
         select.select([conn.fileno()], [], [], left)
-        while conn.pending_events():
-            events.append(conn.next_event())
     return events
 
 
@@ -78,33 +83,30 @@ def one_run(conn, damage_event, executable, env):
                     window, mapped = event.window, time.perf_counter()
         geometry = window.get_geometry()
         window.damage_create(damage.DamageReportRawRectangles)
-
-        def frame():
-            image = window.get_image(0, 0, geometry.width, geometry.height, X.ZPixmap, 0xFFFFFFFF)
-            return time.perf_counter(), hashlib.blake2b(image.data, digest_size=16).digest()
-
-        frames = [frame()]
+        conn.sync()
+        arrivals = []
         end = mapped + WATCH
-        while time.perf_counter() < end:
-            if any(e.type == damage_event for e in wait_events(conn, end)):
-                frames.append(frame())
-        frames.append(frame())
+        while True:
+            events = wait_events(conn, end)
+            if not events:
+                break
+            now = time.perf_counter()
+            arrivals += [now for e in events if e.type == damage_event]
+        image = window.get_image(0, 0, geometry.width, geometry.height, X.ZPixmap, 0xFFFFFFFF)
+        ending = hashlib.blake2b(image.data, digest_size=16).digest()
         rss = resident_kib(process.pid)
     finally:
         process.terminate()
         process.wait(timeout=10)
 
-    # The frames shown in the last half second: those read then, and the one
-    # that was showing when it began.
-    cut = end - KEPT
-    kept = {digest for t, digest in frames if t >= cut}
-    earlier = [digest for t, digest in frames if t < cut]
-    if earlier:
-        kept.add(earlier[-1])
-    first = len(frames) - 1
-    while first > 0 and frames[first - 1][1] in kept:
-        first -= 1
-    return (mapped - start) * 1000.0, (frames[first][0] - start) * 1000.0, rss
+    last = None
+    for t in arrivals:
+        if last is not None and t - last > GAP:
+            break
+        last = t
+    if last is None:
+        raise RuntimeError(f"{executable}: the window was never drawn")
+    return (mapped - start) * 1000.0, (last - start) * 1000.0, rss, ending
 
 
 def spread(values):
@@ -132,13 +134,18 @@ def main():
             for name, executable in programs.items():
                 results[name].append(one_run(conn, damage_event, executable, env))
         median = {name: [statistics.median(r[i] for r in results[name]) for i in range(3)] for name in results}
+        for name in programs:
+            endings = {r[3] for r in results[name]}
+            if len(endings) > 1:
+                raise RuntimeError(f"{name}: its runs ended on {len(endings)} different pictures")
 
         def pairwise(a, b, i=1):
             ratios = [x[i] / y[i] for x, y in zip(results[a], results[b])]
             return f"{statistics.median(ratios):.3f} (quartiles {spread(ratios)})"
 
         print(f"command: {' '.join(sys.argv)}")
-        print(f"runs: {runs} of each, in turn, in Xvfb without a window manager")
+        print(f"runs: {runs} of each, in turn, in Xvfb without a window manager; every run of each ended on the same "
+              f"pixels")
         for name in programs:
             m = median[name]
             print(f"{name}: mapped {m[0]:.1f} ms, first complete frame {m[1]:.1f} ms, memory {m[2] / 1024:.1f} MiB "
