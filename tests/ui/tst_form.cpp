@@ -918,16 +918,25 @@ private Q_SLOTS:
         BoxAnswerer answerer;
         int seenRole = -1;
         QString iconName;
+        // The text is read as a label that takes no focus, as screen readers
+        // read an alert's own text.
+        int textRole = -1;
+        bool textFocusable = true;
         answerer.whileOpen = [&](const QWidget& box) {
             seenRole = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(&box))->role();
             if (auto* picture = box.findChild<QLabel*>(QStringLiteral("icon")))
                 iconName = QAccessible::queryAccessibleInterface(picture)->text(QAccessible::Name);
+            QAccessibleInterface* text = QAccessible::queryAccessibleInterface(box.findChild<QLabel*>(QStringLiteral("text")));
+            textRole = text->role();
+            textFocusable = text->state().focusable;
         };
         control<QLineEdit>("Edit2")->setText(water);
         QTest::mouseClick(control<QPushButton>("Button2"), Qt::LeftButton);
         QCOMPARE(answerer.seen.size(), 1);
         QCOMPARE(seenRole, role);
         QCOMPARE(iconName, icon);
+        QCOMPARE(textRole, int(QAccessible::StaticText));
+        QVERIFY(!textFocusable);
     }
 
 };
