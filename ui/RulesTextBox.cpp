@@ -22,11 +22,16 @@ qsizetype RulesTextBox::length() const
     return document()->characterCount() - 1;
 }
 
+qsizetype RulesTextBox::room(qsizetype start, qsizetype end) const
+{
+    return MaxLength - (length() - (end - start));
+}
+
 bool RulesTextBox::replaceIfItFits(qsizetype start, qsizetype end, const QString& text)
 {
     if (isReadOnly())
         return false;
-    const qsizetype room = MaxLength - (length() - (end - start));
+    const qsizetype room = this->room(start, end);
     if (text.size() > room) {
         Q_EMIT insertionRefused(text.size(), room, false);
         return false;
@@ -60,7 +65,7 @@ void RulesTextBox::insertFromMimeData(const QMimeData* source)
 bool RulesTextBox::typedFits(qsizetype typed)
 {
     const QTextCursor cursor = textCursor();
-    const qsizetype room = MaxLength - (length() - (cursor.selectionEnd() - cursor.selectionStart()));
+    const qsizetype room = this->room(cursor.selectionStart(), cursor.selectionEnd());
     if (typed <= room || isReadOnly())
         return true;
     Q_EMIT insertionRefused(typed, room, true);

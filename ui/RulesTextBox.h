@@ -44,6 +44,8 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
+    // How many characters fit in place of the range from start to end.
+    qsizetype room(qsizetype start, qsizetype end) const;
     // Whether typed, of that many characters, fits in place of the selection;
     // says so when it does not.
     bool typedFits(qsizetype typed);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -119,16 +120,16 @@ WaterField::WaterField(QWidget* parent)
     connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { m_accepted = text; });
 }
 
-qsizetype WaterField::room() const
+qsizetype WaterField::room(qsizetype start, qsizetype end) const
 {
-    return MaxLength - (text().size() - selectedText().size());
+    return MaxLength - (text().size() - (end - start));
 }
 
 bool WaterField::replaceIfItFits(qsizetype start, qsizetype end, const QString& text)
 {
     if (isReadOnly())
         return false;
-    const qsizetype room = MaxLength - (this->text().size() - (end - start));
+    const qsizetype room = this->room(start, end);
     if (text.size() > room) {
         Q_EMIT insertionRefused(text.size(), room, false);
         return false;
@@ -141,11 +142,17 @@ bool WaterField::replaceIfItFits(qsizetype start, qsizetype end, const QString& 
     return true;
 }
 
-bool WaterField::insertIfItFits(const QString& text)
+std::pair<qsizetype, qsizetype> WaterField::selectedRange() const
 {
     if (!hasSelectedText())
-        return replaceIfItFits(cursorPosition(), cursorPosition(), text);
-    return replaceIfItFits(selectionStart(), selectionEnd(), text);
+        return {cursorPosition(), cursorPosition()};
+    return {selectionStart(), selectionEnd()};
+}
+
+bool WaterField::insertIfItFits(const QString& text)
+{
+    const auto [start, end] = selectedRange();
+    return replaceIfItFits(start, end, text);
 }
 
 void WaterField::pasteIfItFits(QClipboard::Mode mode)
@@ -160,7 +167,8 @@ void WaterField::pasteIfItFits(QClipboard::Mode mode)
 void WaterField::refuseInvalidText()
 {
     if (m_playerEditing) {
-        Q_EMIT insertionRefused(m_typed, room(), true);
+        const auto [start, end] = selectedRange();
+        Q_EMIT insertionRefused(m_typed, room(start, end), true);
         return;
     }
     const qsizetype inserted = text().size();

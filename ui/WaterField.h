@@ -3,6 +3,8 @@
 #include <QClipboard>
 #include <QLineEdit>
 
+#include <utility>
+
 // The water field: a single-line edit that never holds a character it does
 // not show, nor more than MaxLength characters.
 // - Line breaks and tabs, which a single line cannot show as such, are handled
@@ -54,8 +56,10 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    // How many characters fit in place of the selection.
-    qsizetype room() const;
+    // How many characters fit in place of the range from start to end.
+    qsizetype room(qsizetype start, qsizetype end) const;
+    // The selection, or where the caret stands when nothing is selected.
+    std::pair<qsizetype, qsizetype> selectedRange() const;
     // Puts text in place of the selection, or at the caret, if it fits.
     bool insertIfItFits(const QString& text);
     // Reads the clipboard's text once, and inserts it if it fits.
