@@ -415,6 +415,14 @@ def gnome_boxes(executable, out):
     Then Enter closes the box. The screenshots are saved in the output folder."""
     out.mkdir(parents=True, exist_ok=True)
     with XServer(size="1024x768x24") as x, mutter_nested(x, "480x520") as compositor:
+        # The compositor's window is black until it has drawn its desktop.
+        probe = out / "zaviltor-gnome-starting.png"
+
+        def desktop_drawn():
+            x.screenshot(probe, crop="480x520+0+0")
+            return pixel(probe, ASIDE).strip() not in ("srgb(0,0,0)", "black")
+        wait_for("the compositor's desktop drawn", desktop_drawn, 30)
+        probe.unlink()
         empty = settled_screenshot(x, out, "empty")
         with running_game(executable, compositor.env()) as (game, app):
             boxes_stay_in_front(x, out, game, app, empty)
