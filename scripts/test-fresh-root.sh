@@ -112,13 +112,22 @@ cp -L /etc/resolv.conf "$fs/etc/resolv.conf"
 # and fusermount (disorderfs, for reprotest) needs it.
 [ -e "$fs/etc/mtab" ] || ln -s ../proc/self/mounts "$fs/etc/mtab"
 
-export FS=$fs
+export FS=$fs DEVICES=$root
 status=0
+# FUSE's device is everyone's to open, as udev makes it; where this machine
+# made it root's alone, the root gets a node of its own with the usual mode,
+# mounted over it in the root's namespace only, so that disorderfs (for
+# reprotest) can mount as the build's user.
 # shellcheck disable=SC2016 # expanded by the inner shell
 unshare --mount --pid --fork --propagation private -- bash -euo pipefail -c '
     mount -t proc proc "$FS/proc"
     mount --rbind /sys "$FS/sys"
     mount --rbind /dev "$FS/dev"
+    if [ -c /dev/fuse ] && [ "$(stat -c %a /dev/fuse)" != 666 ]; then
+        read -r major minor < <(stat -c "%t %T" /dev/fuse)
+        mknod -m 0666 "$DEVICES/fuse" c "$((16#$major))" "$((16#$minor))"
+        mount --bind "$DEVICES/fuse" "$FS/dev/fuse"
+    fi
     mount -t tmpfs -o mode=1777 tmpfs "$FS/tmp"
     exec chroot "$FS" /usr/bin/env -i \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
