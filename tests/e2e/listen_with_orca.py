@@ -40,11 +40,20 @@ class Orca:
         self.env = dict(x.env(), HOME=str(home), XDG_CONFIG_HOME=str(home / ".config"),
                         XDG_DATA_HOME=str(home / ".local" / "share"), XDG_CACHE_HOME=str(home / ".cache"))
         self.env.pop("QT_QPA_PLATFORM", None)
+        # Orca looks for other Orcas of the same user with pgrep, and refuses
+        # to start beside one, or kills it when asked to replace it: this one
+        # finds none, so that it neither stops for nor ends the player's own
+        # screen reader, or another test's, each on a bus of its own.
+        shim = home / "bin"
+        shim.mkdir()
+        (shim / "pgrep").write_text("#!/bin/sh\nexit 1\n")
+        (shim / "pgrep").chmod(0o755)
+        self.env["PATH"] = f"{shim}:{self.env['PATH']}"
         self.log = log
         # Orca writes its debug file unflushed; through script(1) on standard
         # output it comes line by line.
         self.process = subprocess.Popen(
-            ["script", "-qfec", "orca --replace --debug-file=/dev/stdout", "/dev/null"],
+            ["script", "-qfec", "orca --debug-file=/dev/stdout", "/dev/null"],
             env=self.env, stdout=open(log, "w"), stderr=subprocess.STDOUT, start_new_session=True)
         self.heard = 0
 
@@ -66,6 +75,8 @@ class Orca:
         try:
             return wait_for(what, found, timeout=30)
         except AssertionError:
+            tail = self.log.read_text(errors="replace").splitlines()[-40:]
+            sys.stderr.write("the end of Orca's debug log:\n" + "\n".join(tail) + "\n")
             raise AssertionError(f"Orca never said {pieces!r}; it said {self.spoken()[self.heard:]!r}") from None
 
     def close(self):
