@@ -22,6 +22,9 @@ profile=${1:-test}
 play=(
     # build the game
     cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libmpfr-dev
+    # the Wayland protocols the window speaks itself: Qt's native interface,
+    # libwayland-client and wayland-scanner
+    qt6-base-private-dev libwayland-dev libwayland-bin
     # run it: Qt's X11 and Wayland plugins, and the fonts of the window and its
     # boxes; Tahoma's stand-in where the release has it (a "?" marks a package
     # installed only where the archive has it)
@@ -38,12 +41,12 @@ test=(
     "${package[@]}"
     # tests and benchmarks (xclip pastes from another program), and clang with its runtimes for fuzzing
     libgtest-dev libbenchmark-dev xclip clang libclang-rt-dev
-    python3 python3-pyatspi python3-xlib dbus at-spi2-core
+    python3 python3-gi python3-pyatspi python3-xlib dbus at-spi2-core
     # a real X server for the end-to-end tests, and what drives and photographs it
     xvfb x11-utils xdotool imagemagick openbox
     # desktop integration, checks of the Debian package, and two Wayland
-    # compositors: Weston and GNOME's own, mutter
-    desktop-file-utils appstream lintian weston mutter
+    # compositors: Weston and GNOME Shell
+    desktop-file-utils appstream lintian weston gnome-shell
     # the screen reader, its speech, and libao's null output for it to speak to
     orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng speech-dispatcher-audio-plugins
 )

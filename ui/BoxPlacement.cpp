@@ -44,10 +44,11 @@ bool CentredOnScreen::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-KeptInFront::KeptInFront(QDialog& box, QWidget* window)
+KeptInFront::KeptInFront(QDialog& box, QWidget* window, bool reopens)
     : QObject(&box)
     , m_box(box)
     , m_window(window)
+    , m_reopens(reopens)
 {
     box.installEventFilter(this);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &KeptInFront::focusMoved);
@@ -75,7 +76,7 @@ void KeptInFront::focusMoved(QWindow* focused)
 {
     if (focused && focused == m_box.windowHandle()) {
         m_wasActive = true;
-    } else if (focused && m_window && focused == m_window->windowHandle() && m_box.isVisible()
+    } else if (m_reopens && focused && m_window && focused == m_window->windowHandle() && m_box.isVisible()
                && std::exchange(m_wasActive, false)) {
         m_reopening = true;
         m_box.reject();

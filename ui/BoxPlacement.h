@@ -34,20 +34,22 @@ private:
 };
 
 // Keeps a box in front of the window it blocks on Wayland, and the size it
-// has, where that is the compositor's to do and a compositor may not. GNOME's
-// focuses whatever is clicked, even the window behind a dialog it does not
-// know to be modal, and minimises or maximises the dialog alone at a click on
-// the buttons that Qt's own caption bar draws on every window. Whenever the
-// window becomes active while the box is up, the box is closed and opened
-// again at once: a new dialog of the active window, which the compositor shows
-// in front of it and focuses. (Asking to activate the box instead needs a
-// token the compositor may refuse, and gives no minimised window back.) A box
-// maximised is put back to its own size. X11 window managers keep a modal
-// dialog in front of its window themselves, and offer it no such buttons.
+// has, where that is the compositor's to do and a compositor may not. A
+// compositor that is not told that the box is modal (Weston, for one)
+// focuses whatever is clicked, even the window behind the box. Where it is
+// not told, whenever the window becomes active while the box is up, the box
+// is closed and opened again at once: a new dialog of the active window,
+// which the compositor shows in front of it and focuses. (Asking to activate
+// the box instead needs a token the compositor may refuse, and gives no
+// minimised window back.) A box maximised, by the buttons that Qt's own
+// caption bar draws on every window, is put back to its own size wherever.
+// X11 window managers keep a modal dialog in front of its window
+// themselves, and offer it no such buttons.
 class KeptInFront : public QObject {
 public:
-    // Expects the box and the window it blocks (or none); lives as long as the box.
-    KeptInFront(QDialog& box, QWidget* window);
+    // Expects the box, the window it blocks (or none) and whether the box is
+    // opened again when the window becomes active; lives as long as the box.
+    KeptInFront(QDialog& box, QWidget* window, bool reopens);
 
     // Returns whether the box was closed to be opened again, and forgets it.
     bool takeReopening();
@@ -66,6 +68,7 @@ protected:
 private:
     QDialog& m_box;
     QPointer<QWidget> m_window;
+    const bool m_reopens;
     bool m_watching = false;
     bool m_wasActive = false;
     bool m_reopening = false;

@@ -2,6 +2,7 @@
 
 #include "BoxIcons.h"
 #include "BoxPlacement.h"
+#include "CompositorModality.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -148,12 +149,16 @@ void showBox(QWidget* window, const QString& text, BoxIcon icon, const char* obj
     ok->setFocus();
     // Where the platform lets a program place its windows, the box stands in
     // the middle of the screen; elsewhere the compositor puts it over its
-    // window, and the box keeps itself in front.
+    // window, is told that the box is modal, and keeps it in front; where the
+    // compositor cannot be told, the box keeps itself in front.
     KeptInFront* keeper = nullptr;
-    if (!placedByCompositor())
+    if (!placedByCompositor()) {
         new CentredOnScreen(box, window, available);
-    else
-        keeper = new KeptInFront(box, window);
+    } else {
+        box.winId(); // makes its window, to be watched from its first showing
+        declareModalWhenShown(*box.windowHandle());
+        keeper = new KeptInFront(box, window, !compositorKnowsModality());
+    }
     // Esc rejects the dialog, which closes it as OK does.
     do
         box.exec();

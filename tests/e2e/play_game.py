@@ -6,10 +6,10 @@ regional decimal comma, a drawn acid diluted right, and five explosions, after
 which the game must end by itself with exit code 0. Saves screenshots of the
 window and of the boxes in the output folder."""
 
+import json
 import pathlib
 import re
 import shlex
-import shutil
 import socket
 import subprocess
 import sys
@@ -17,7 +17,7 @@ import time
 
 import pyatspi
 
-from compositors import mutter_nested, weston_headless, weston_nested
+from compositors import gnome_shell_nested, weston_headless, weston_nested
 from xsession import (ALERT, BOX, DIALOG, FRAME, LABEL, PUSH_BUTTON, TEXT, TIMEOUT, XServer, centre, ended_cleanly,
                       extents, find, game_env, in_private_session, role_name, running_game, stop, text_of, wait_for,
                       window_manager)
@@ -360,157 +360,156 @@ def wayland_boxes(executable, out):
             print(f"on Wayland the box, xdg_toplevel {made[-1]}, is a child of the window, xdg_toplevel {made[0]}")
 
 
-# GNOME's compositor dithers its background afresh as it redraws it: a pixel
-# counts as changed when it differs by more than this.
-NOISE = "6%"
+# Meta.WindowType.MODAL_DIALOG, as the shell's JavaScript sees it.
+MODAL_DIALOG = 4
+
+# What GNOME Shell knows of the focused window: its title, its type, whether
+# it is attached to the window it belongs to, whether it is minimised or
+# maximised, its frame (x, y, width, height), and the same of that window.
+FOCUSED = """(() => {
+    const rect = r => [r.x, r.y, r.width, r.height];
+    const about = w => ({title: w.get_title(), type: w.get_window_type(), attached: w.is_attached_dialog(),
+                         minimized: w.minimized, maximized: w.get_maximized() !== 0, frame: rect(w.get_frame_rect())});
+    const w = global.display.focus_window;
+    if (!w)
+        return null;
+    const parent = w.get_transient_for();
+    return Object.assign(about(w), {parent: parent ? about(parent) : null});
+})()"""
 
 
-def trimmed(convert):
-    """The rectangle (x, y, width, height) that ImageMagick trims the image
-    made by that convert command to."""
-    trim = subprocess.run(convert + ["-format", "%@", "info:"], capture_output=True, text=True, check=True).stdout
-    # ImageMagick 7's -fx writes a word of its own before it.
-    width, height, left, top = map(int, re.findall(r"(\d+)x(\d+)\+(\d+)\+(\d+)", trim)[-1])
-    return left, top, width, height
+def toplevels(log):
+    """The game's xdg_toplevels in the order it made them, each with its
+    xdg_surface's wl_surface, from its protocol log (libwayland writes an
+    object as xdg_toplevel@19, or from 1.23 on as xdg_toplevel#19)."""
+    text = log.read_text(errors="replace")
+    surfaces = dict(re.findall(r"get_xdg_surface\(new id xdg_surface[@#](\d+), wl_surface[@#](\d+)\)", text))
+    return [(toplevel, surfaces.get(xdg_surface))
+            for xdg_surface, toplevel in re.findall(r"xdg_surface[@#](\d+)\.get_toplevel\(new id xdg_toplevel[@#](\d+)\)", text)]
 
 
-def changed_area(before, after):
-    """The smallest rectangle (x, y, width, height) holding every pixel that
-    differs between two screenshots, or None if none does."""
-    if differing_pixels(before, after) == 0:
-        return None
-    return trimmed(["convert", str(before), str(after), "-compose", "difference", "-composite",
-                    "-colorspace", "gray", "-threshold", NOISE])
-
-
-def differing_pixels(before, after):
-    """How many pixels differ between two screenshots."""
-    result = subprocess.run(["compare", "-fuzz", NOISE, "-metric", "AE", str(before), str(after), "null:"],
-                            capture_output=True, text=True)
-    return int(float(result.stderr.split()[0]))
-
-
-def green_ink(image, before):
-    """The smallest rectangle (x, y, width, height) holding the strongly green
-    pixels of a screenshot, the flask of the game's icon, that were not green
-    in the screenshot before it."""
-    green = "(v.g > v.r + 0.25 && v.g > v.b + 0.25)"
-    was_green = "(u.g > u.r + 0.25 && u.g > u.b + 0.25)"
-    return trimmed(["convert", str(before), str(image), "-fx", f"{green} && !{was_green} ? 1 : 0"])
-
-
-def pixel(path, point):
-    return subprocess.run(["convert", str(path), "-format", f"%[pixel:p{{{point[0]},{point[1]}}}]", "info:"],
-                          capture_output=True, text=True, check=True).stdout
+def declared_modal(log, toplevel, surface):
+    """How the game told the compositor that the box is modal, before the box
+    was first drawn, read from its protocol log: xdg-dialog's set_modal on the
+    box's toplevel, or gtk_shell1's on its surface; None if it did not."""
+    text = log.read_text(errors="replace")
+    drawn = re.search(rf"-> wl_surface[@#]{surface}\.attach\(", text)
+    before = text[:drawn.start()] if drawn else text
+    for protocol, made, target in (("xdg_dialog_v1", r"get_xdg_dialog", rf"xdg_toplevel[@#]{toplevel}"),
+                                   ("gtk_surface1", r"get_gtk_surface", rf"wl_surface[@#]{surface}")):
+        for dialog in re.findall(rf"{made}\(new id {protocol}[@#](\d+), {target}\)", before):
+            if re.search(rf"-> {protocol}[@#]{dialog}\.set_modal\(\)", before):
+                return f"{protocol}.set_modal"
+    return None
 
 
 def gnome_boxes(executable, out):
-    """Under GNOME's compositor (mutter, nested in Xvfb, real input through
-    XTEST), on a screen too small for the box to stand beside the window, the
-    box stays in front of the game and active whatever the player does to get
-    past it: a click on the game, the maximise and minimise buttons that Qt's
-    caption bar draws on the box, the compositor's key for minimising
-    (Super+H). Each is checked by what the screen shows, the same picture as
-    with the box just opened, and by which window the game says is active.
-    Then Enter closes the box. The screenshots are saved in the output folder."""
+    """Under real GNOME Shell, nested in Xvfb as a GNOME session has it, with
+    real input through XTEST, the box is a modal dialog of the game window,
+    and stays in front of it and active whatever the player does to get past
+    it: a click on the game, the maximise and minimise buttons that Qt's
+    caption bar draws on the box, the shell's key for hiding a window
+    (Super+H), a drag of the game window by its caption bar, and a drag of
+    the box, which moves the game with it. Each is
+    checked by state: what the shell itself says of the focused window (its
+    JavaScript, in unsafe mode), the active window and the focus on the
+    accessibility bus, and the game's protocol log, which shows the box
+    declared modal before it was drawn and never made again. Then Enter closes
+    the box. A screenshot after each step is saved in the output folder, to be
+    looked at."""
     out.mkdir(parents=True, exist_ok=True)
-    with XServer(size="1024x768x24") as x, mutter_nested(x, "480x520") as compositor:
-        # The compositor's window is black until it has drawn its desktop.
-        probe = out / "zaviltor-gnome-starting.png"
+    with XServer(size="1024x768x24") as x, gnome_shell_nested(x, "800x600") as shell:
+        shell.unsafe_mode_on(x)
+        shell.eval("Main.overview.hide()")
+        wait_for("the overview to close", lambda: shell.eval("Main.overview.visible") == "false")
+        log = shell.runtime / "wayland-debug.log"
+        with open(log, "w") as protocol, \
+                running_game(executable, shell.env(WAYLAND_DEBUG="client"), stderr=protocol) as (game, app):
+            frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
+            wait_for("the window active", lambda: active(frame) and focused(shell, "Zaviltor"))
+            find(frame, PUSH_BUTTON, "smíchat").queryAction().doAction(0)
+            box = wait_for("the box", lambda: find(app, BOX, "zaviltor"))
+            ok = find(box, PUSH_BUTTON, "OK")
+            made = wait_for("the box's toplevel", lambda: (t := toplevels(log)) and len(t) == 2 and t)
+            how = declared_modal(log, *made[1])
+            assert how, f"the box, xdg_toplevel {made[1][0]}, was not declared modal before it was drawn"
+            print(f"the box was declared modal with {how} before it was drawn")
 
-        def desktop_drawn():
-            x.screenshot(probe, crop="480x520+0+0")
-            return pixel(probe, ASIDE).strip() not in ("srgb(0,0,0)", "black")
-        wait_for("the compositor's desktop drawn", desktop_drawn, 30)
-        probe.unlink()
-        empty = settled_screenshot(x, out, "empty")
-        with running_game(executable, compositor.env()) as (game, app):
-            boxes_stay_in_front(x, out, game, app, empty)
+            def in_front(after):
+                state = wait_for(f"the box in front and active after {after}",
+                                 lambda: active(box) and focused_state(ok) and focused(shell, "zaviltor"))
+                assert state["type"] == MODAL_DIALOG and state["attached"], state
+                assert not state["minimized"] and not state["maximized"], state
+                assert state["parent"] and state["parent"]["title"] == "Zaviltor", state
+                assert not state["parent"]["minimized"], state
+                assert len(toplevels(log)) == 2, f"after {after}, the box was made again: {toplevels(log)}"
+                x.screenshot(out / f"zaviltor-gnome-{after.replace(' ', '-').replace(chr(39), '')}.png",
+                             crop="800x600+0+0")
+                print(f"after {after}: the box, a modal dialog attached to the game, in front and active, "
+                      f"OK focused; the box at {state['frame']}, the game at {state['parent']['frame']}")
+                return state
+
+            opened = in_front("opening")
+            bx, by, bw, bh = opened["frame"]
+            gx, gy, gw, gh = opened["parent"]["frame"]
+
+            def outside_box(point):
+                assert not (bx <= point[0] < bx + bw and by <= point[1] < by + bh), (point, opened)
+                return point
+
+            def caption_button(place):
+                """Qt's caption bar draws its buttons from the right, 18
+                pixels wide and 5 apart, 8 from the edge: close, maximise,
+                minimise."""
+                return bx + bw - place * 18 - (place - 1) * 5 - 8 + 9, by + 15
+            on_game = outside_box((gx + gw - 15, gy + gh - 15))
+            ways_past = (("a click on the game", ("mousemove", *on_game, "click", "1")),
+                         ("the box's maximise button", ("mousemove", *caption_button(2), "click", "1")),
+                         ("the box's minimise button", ("mousemove", *caption_button(3), "click", "1")),
+                         ("the key that hides a window", ("key", "super+h")))
+            for way, keys in ways_past:
+                x.xdotool(*keys)
+                in_front(way)
+
+            # Drags by a caption bar, in steps, as a hand moves: the game
+            # window's, which the shell keeps where it is while the box blocks
+            # it, as it does any window with a dialog attached, and the box's,
+            # which moves both. Either way the box stays where it was on the
+            # game.
+            def drag(way, grip):
+                x.xdotool("mousemove", *grip, "mousedown", "1")
+                for step in range(1, 11):
+                    x.xdotool("mousemove", grip[0] + 12 * step, grip[1] + 8 * step)
+                    time.sleep(0.05)
+                x.xdotool("mouseup", "1")
+                state = in_front(way)
+                box_at, game_at = state["frame"][:2], state["parent"]["frame"][:2]
+                assert [b - g for b, g in zip(box_at, game_at)] == [bx - gx, by - gy], \
+                    f"after {way}, the box no longer stands where it stood on the game: {state}"
+                return [a - b for a, b in zip(game_at, (gx, gy))]
+            drag("a drag of the game window", outside_box((gx + 40, gy + 12)))
+            moved = drag("a drag of the box", (bx + 30, by + 12))
+            assert moved != [0, 0], "the box's caption bar did not move the box and the game"
+
+            x.xdotool("key", "Return")
+            wait_for("the box to close", lambda: find(app, BOX, "zaviltor") is None)
+            wait_for("the window active again", lambda: active(frame) and focused(shell, "Zaviltor"))
+            x.xdotool("key", "alt+F4")
+            ended_cleanly(game)
 
 
-# Where the pointer waits for a screenshot of GNOME's screen: on the desktop,
-# beside both windows.
-ASIDE = (470, 510)
-
-
-def settled_screenshot(x, out, name):
-    """A screenshot of the nested compositor's screen once it has settled: the
-    same as one taken 0.3 s before (the compositor draws its pointer only
-    some time after it first moves in)."""
-    x.xdotool("mousemove", *ASIDE)
-    path = out / f"zaviltor-gnome-{name}.png"
-    earlier = out / f"zaviltor-gnome-{name}-earlier.png"
-    x.screenshot(earlier, crop="480x520+0+0")
-
-    def settled():
-        time.sleep(0.3)
-        x.screenshot(path, crop="480x520+0+0")
-        if changed_area(earlier, path) is None:
-            return True
-        shutil.copy(path, earlier)
-        return False
-    wait_for(f"the screen to settle for {name}", settled)
-    earlier.unlink()
-    return path
+def focused(shell, title):
+    """What the shell knows of the focused window, if its title is that."""
+    state = json.loads(shell.eval(FOCUSED))
+    return state if state and state["title"] == title else None
 
 
 def active(node):
     return node.getState().contains(pyatspi.STATE_ACTIVE)
 
 
-def boxes_stay_in_front(x, out, game, app, empty):
-    """The GNOME box test's part once the game runs on the empty screen."""
-    frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
-    wait_for("the window active", lambda: active(frame))
-    alone = settled_screenshot(x, out, "alone")
-    window = changed_area(empty, alone)
-    assert window, "the game's window is not on the screen"
-    find(frame, PUSH_BUTTON, "smíchat").queryAction().doAction(0)
-    box = wait_for("the box", lambda: find(app, BOX, "zaviltor"))
-    wait_for("the box active", lambda: active(box) and not active(frame))
-    boxed = settled_screenshot(x, out, "boxed")
-    drawn = changed_area(alone, boxed)
-    # The box, the window's caption turned inactive and the attempt
-    # counted: more than the caption bar changed.
-    assert drawn and drawn[1] + drawn[3] > window[1] + 40, (window, drawn)
-    print(f"the window at {window}, the box within {drawn}")
-    # A point of the window that the box leaves uncovered: its lower right corner.
-    on_window = (window[0] + window[2] - 15, window[1] + window[3] - 15)
-    assert pixel(alone, on_window) == pixel(boxed, on_window), f"the box covers {on_window}"
-
-    def still_in_front(after, name):
-        wait_for(f"the box active after {after}", lambda: active(box) and not active(frame))
-        now = settled_screenshot(x, out, name)
-        change = changed_area(boxed, now)
-        assert change is None, f"after {after}, the screen changed in {change} (saved as {now})"
-        print(f"after {after}: the box in front and active, the screen as before")
-
-    # The box's caption bar is found by its icon, new in the picture,
-    # which stands where the window's stands in its own.
-    icon = green_ink(alone, empty)
-    box_icon = green_ink(boxed, alone)
-    box_left, box_top = box_icon[0] - (icon[0] - window[0]), box_icon[1] - (icon[1] - window[1])
-    inside = box.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
-    print(f"the box's caption bar from {box_left},{box_top}")
-
-    def caption_button(place):
-        """Qt's caption bar draws its buttons from the right, 18 pixels
-        wide and 5 apart, 8 from the edge: close, maximise, minimise."""
-        point = (box_left + inside.width + 6 - place * 18 - (place - 1) * 5 - 8 + 9, box_top + 15)
-        assert pixel(alone, point) != pixel(boxed, point), f"no box drawn at {point}"
-        return point
-    ways_past = (("a click on the game", ("mousemove", *on_window, "click", "1")),
-                 ("the box's maximise button", ("mousemove", *caption_button(2), "click", "1")),
-                 ("the box's minimise button", ("mousemove", *caption_button(3), "click", "1")),
-                 ("the compositor's minimise key", ("key", "super+h")))
-    for way, keys in ways_past:
-        x.xdotool(*keys)
-        still_in_front(way, way.replace(" ", "-").replace("'", ""))
-    x.xdotool("key", "Return")
-    wait_for("the box to close", lambda: find(app, BOX, "zaviltor") is None)
-    wait_for("the window active again", lambda: active(frame))
-    x.xdotool("key", "alt+F4")
-    ended_cleanly(game)
+def focused_state(node):
+    return node.getState().contains(pyatspi.STATE_FOCUSED)
 
 
 def at_spi_insertions(executable):

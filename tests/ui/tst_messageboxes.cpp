@@ -11,6 +11,21 @@
 #include <QScreen>
 #include <QTest>
 
+// A window with a box of its own, both on screen.
+struct WindowWithBox {
+    QWidget window;
+    QDialog box{&window};
+
+    bool shown()
+    {
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return false;
+        box.show();
+        return QTest::qWaitForWindowExposed(&box);
+    }
+};
+
 // The message and error boxes on their own, apart from the window.
 class MessageBoxesTest : public QObject {
     Q_OBJECT
@@ -28,14 +43,12 @@ private Q_SLOTS:
     // opened, and only while it is shown; a box maximised gets its size back.
     void aBoxIsOpenedAgainOnlyWhenItsWindowTakesTheFocusFromIt()
     {
-        QWidget window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QDialog box(&window);
-        box.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        WindowWithBox shown;
+        QVERIFY(shown.shown());
+        QWidget& window = shown.window;
+        QDialog& box = shown.box;
         QTest::qWait(20); // the focus settles before the rules watch it
-        auto* keeper = new zaviltor::KeptInFront(box, &window);
+        auto* keeper = new zaviltor::KeptInFront(box, &window, true);
         QSignalSpy rejected(&box, &QDialog::rejected);
         const auto reopened = [&] { return rejected.count() == 1 && keeper->takeReopening() && !keeper->takeReopening(); };
 
@@ -71,6 +84,27 @@ private Q_SLOTS:
         box.windowHandle()->setWindowStates(Qt::WindowMinimized);
         keeper->stateChanged(Qt::WindowMinimized);
         QCOMPARE(box.windowHandle()->windowStates(), Qt::WindowMinimized); // brought back by the reopening instead
+    }
+
+    // Where the compositor is told that the box is modal, it keeps the box
+    // in front itself: the window taking the focus leaves the box alone, and
+    // a box maximised still gets its size back.
+    void aBoxThatTheCompositorKnowsToBeModalIsNeverOpenedAgain()
+    {
+        WindowWithBox shown;
+        QVERIFY(shown.shown());
+        QWidget& window = shown.window;
+        QDialog& box = shown.box;
+        auto* keeper = new zaviltor::KeptInFront(box, &window, false);
+        QSignalSpy rejected(&box, &QDialog::rejected);
+        keeper->focusMoved(box.windowHandle());
+        keeper->focusMoved(window.windowHandle());
+        QCOMPARE(rejected.count(), 0);
+        QVERIFY(box.isVisible());
+        QVERIFY(!keeper->takeReopening());
+        box.windowHandle()->setWindowStates(Qt::WindowMaximized);
+        keeper->stateChanged(Qt::WindowMaximized);
+        QCOMPARE(box.windowHandle()->windowStates(), Qt::WindowNoState);
     }
 
     void fullStopIsAddedAfterCharactersThatSortAfterIt_data()

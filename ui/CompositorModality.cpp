@@ -1,0 +1,145 @@
+#include "CompositorModality.h"
+
+#include "gtk-shell-client-protocol.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QObject>
+#include <QWindow>
+#include <QtGlobal>
+#include <qpa/qplatformnativeinterface.h>
+
+#include <wayland-client.h>
+
+#include <cstring>
+
+namespace zaviltor {
+
+namespace {
+
+// Qt's xdg-shell sends xdg-dialog's set_modal for a modal window where the
+// compositor offers xdg_wm_dialog_v1, from this version on.
+constexpr bool qtSpeaksXdgDialog = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
+
+// The protocols the compositor offers, asked on a queue of our own, so
+// that Qt's events are neither read nor dispatched here. Lives as long as
+// the program: the connection is Qt's, and closes after every object of
+// ours would be destroyed.
+class Protocols {
+public:
+    Protocols()
+    {
+        auto* native = QGuiApplication::platformNativeInterface();
+        if (!native || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+            return;
+        m_display = static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"));
+        if (!m_display)
+            return;
+        m_queue = wl_display_create_queue(m_display);
+        auto* display = static_cast<wl_display*>(wl_proxy_create_wrapper(m_display));
+        wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(display), m_queue);
+        wl_registry* registry = wl_display_get_registry(display);
+        wl_proxy_wrapper_destroy(display);
+        static const wl_registry_listener listener = {&Protocols::global, &Protocols::globalRemoved};
+        wl_registry_add_listener(registry, &listener, this);
+        wl_display_roundtrip_queue(m_display, m_queue);
+        // The registry stays: destroying it would leave the compositor's
+        // later announcements for a proxy that is gone.
+    }
+
+    bool knowsModality() const { return (m_xdgDialog && qtSpeaksXdgDialog) || m_gtkShell; }
+
+    // The compositor is told through gtk_shell1 only where Qt tells it
+    // nothing itself.
+    gtk_shell1* gtkShell() const { return (m_xdgDialog && qtSpeaksXdgDialog) ? nullptr : m_gtkShell; }
+
+    wl_display* display() const { return m_display; }
+
+private:
+    static void global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t)
+    {
+        auto* self = static_cast<Protocols*>(data);
+        if (std::strcmp(interface, "xdg_wm_dialog_v1") == 0) {
+            self->m_xdgDialog = true;
+        } else if (std::strcmp(interface, gtk_shell1_interface.name) == 0 && !self->m_gtkShell) {
+            // The first version is all that is spoken here.
+            self->m_gtkShell = static_cast<gtk_shell1*>(wl_registry_bind(registry, name, &gtk_shell1_interface, 1));
+        }
+    }
+    static void globalRemoved(void*, wl_registry*, uint32_t) {}
+
+    wl_display* m_display = nullptr;
+    wl_event_queue* m_queue = nullptr;
+    gtk_shell1* m_gtkShell = nullptr;
+    bool m_xdgDialog = false;
+};
+
+const Protocols& protocols()
+{
+    static const Protocols* const offered = new Protocols;
+    return *offered;
+}
+
+// The box's gtk_surface1 while it is shown.
+class GtkSurfaceModality : public QObject {
+public:
+    explicit GtkSurfaceModality(QWindow& box)
+        : QObject(&box)
+        , m_box(box)
+    {
+        box.installEventFilter(this);
+        connect(&box, &QWindow::visibleChanged, this, [this](bool visible) {
+            if (!visible)
+                release();
+        });
+    }
+    ~GtkSurfaceModality() override { release(); }
+
+protected:
+    // The compositor takes set_modal only for a surface that is already a
+    // toplevel window of its own, which Qt makes of it some time after it
+    // is shown. It is one when Qt exposes it, once the compositor has
+    // configured it: the box is drawn, and its first buffer sent, only
+    // after this, so that the box is modal before it is ever on screen.
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && !m_surface && m_box.isExposed()) {
+            auto* surface = static_cast<wl_surface*>(
+                QGuiApplication::platformNativeInterface()->nativeResourceForWindow("surface", &m_box));
+            if (surface) {
+                m_surface = gtk_shell1_get_gtk_surface(protocols().gtkShell(), surface);
+                gtk_surface1_set_modal(m_surface);
+                wl_display_flush(protocols().display());
+            }
+        }
+        return false;
+    }
+
+private:
+    // Version 1 has no request to destroy it: the compositor's object goes
+    // with the surface, which Qt destroys when the window is hidden.
+    void release()
+    {
+        if (m_surface)
+            gtk_surface1_destroy(m_surface);
+        m_surface = nullptr;
+    }
+
+    QWindow& m_box;
+    gtk_surface1* m_surface = nullptr;
+};
+
+} // namespace
+
+bool compositorKnowsModality()
+{
+    return protocols().knowsModality();
+}
+
+void declareModalWhenShown(QWindow& box)
+{
+    if (protocols().gtkShell())
+        new GtkSurfaceModality(box);
+}
+
+} // namespace zaviltor

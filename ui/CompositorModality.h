@@ -1,0 +1,23 @@
+#pragma once
+
+class QWindow;
+
+namespace zaviltor {
+
+// How a Wayland compositor learns that a box is modal to the window it
+// blocks, so that it keeps the box in front, focuses the box at a click on
+// the window, and lets it be neither minimised nor maximised: through
+// xdg-dialog, which Qt speaks itself from 6.8 on, or through GNOME's
+// gtk_shell1, which is spoken here.
+
+// Returns whether the compositor is told that a box is modal. Asks the
+// compositor which protocols it offers once, at the first call; false off
+// Wayland and where it offers neither that Qt or this unit speaks.
+bool compositorKnowsModality();
+
+// Expects a modal box's window before it is first shown; each time it is
+// shown, tells the compositor through gtk_shell1 that it is modal, where
+// that is how this compositor is told. Does nothing elsewhere.
+void declareModalWhenShown(QWindow& box);
+
+} // namespace zaviltor
