@@ -77,6 +77,12 @@ QString wrapped(const QString& text, const QFont& font, int width, int maxLines,
     return lines.join(QLatin1Char('\n'));
 }
 
+// The word for a box's kind, as its icon shows it.
+QString kindWord(BoxIcon icon)
+{
+    return icon == BoxIcon::Error ? QStringLiteral("chyba") : QStringLiteral("upozornění");
+}
+
 void showBox(QWidget* window, const QString& text, BoxIcon icon, const char* objectName)
 {
     // The window's own dialog, so that the platform keeps it above the window
@@ -95,8 +101,8 @@ void showBox(QWidget* window, const QString& text, BoxIcon icon, const char* obj
         const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
         picture->setPixmap(icon == BoxIcon::Error ? errorIcon(size, box.devicePixelRatio())
                                                   : warningIcon(size, box.devicePixelRatio()));
-        // Heard before the text, so that an error never sounds like a success.
-        picture->setAccessibleName(icon == BoxIcon::Error ? QStringLiteral("chyba") : QStringLiteral("upozornění"));
+        // Named, for screen readers that read a box's pictures.
+        picture->setAccessibleName(kindWord(icon));
         picture->setAlignment(Qt::AlignTop);
         row->addWidget(picture);
     }
@@ -119,7 +125,11 @@ void showBox(QWidget* window, const QString& text, BoxIcon icon, const char* obj
     int widest = 0;
     const QString shown = shortened(text);
     label->setText(wrapped(shown, label->font(), limit, maxLines, widest));
-    label->setAccessibleName(shown); // without the line breaks the box adds
+    // Heard without the line breaks the box adds. Screen readers read an
+    // alert's labels and leave its pictures out: an error's or a warning's
+    // text is heard after the word for its kind, so that an error never
+    // sounds like a success, while the box shows the text alone.
+    label->setAccessibleName(icon == BoxIcon::None ? shown : kindWord(icon) + QStringLiteral(": ") + shown);
     label->setFixedWidth(qMin(widest + 1, limit));
     row->addWidget(label, 1);
 

@@ -2,7 +2,8 @@
 """Plays a round by keyboard alone with the real screen reader, Orca, in a
 private X server with a window manager, and checks what Orca speaks, read
 from its debug log: the drawn amount as it is drawn, an error box as an
-error, the explosion message, and both counts when the focus comes back to
+alert whose text comes after the word for an error, each box once, the
+explosion message, and both counts when the focus comes back to
 "smíchat" after every box, and the success and explosion boxes as
 dialogs. Speech goes through speech-dispatcher and
 espeak-ng to libao's null output, so nothing is heard and no sound device is
@@ -79,6 +80,12 @@ class Orca:
             sys.stderr.write("the end of Orca's debug log:\n" + "\n".join(tail) + "\n")
             raise AssertionError(f"Orca never said {pieces!r}; it said {self.spoken()[self.heard:]!r}") from None
 
+    def heard_once(self, what, since, piece):
+        """Checks that of what Orca has spoken from the index since on, one
+        text alone holds the piece: a box announced once."""
+        holding = [text for text in self.spoken()[since:] if piece in text]
+        assert len(holding) == 1, f"Orca spoke {what} {len(holding)} times: {holding}"
+
     def close(self):
         os.killpg(self.process.pid, signal.SIGTERM)
         try:
@@ -127,18 +134,23 @@ def main(executable, out):
                     x.xdotool("type", "--delay", "50", "abc")
                     press("Tab")
                     orca.hear("the mix button with both counts", "smíchat")
+                    opened = orca.heard
                     press("space")
                     orca.hear("the error box as an alert", "alert")
-                    orca.hear("its text", "'abc' is not a valid floating point value.")
+                    orca.hear("its text after the word for an error", "chyba", "'abc' is not a valid floating point value.")
                     press("Return")
                     orca.hear("both counts unchanged where the focus comes back", "počet pokusů: 0, počet výbuchů: 0")
+                    orca.heard_once("the error box", opened, "alert")
+                    orca.heard_once("the error's text", opened, "is not a valid")
                     press("shift+Tab")
                     orca.hear("the water field again", "zadej množství vody")
                     x.xdotool("type", "--delay", "50", "1")
+                    opened = orca.heard
                     press("Tab", "space")
                     orca.hear("the explosion, in a dialog", "dialog", EXPLOSION)
                     press("Return")
                     orca.hear("both counts after the explosion", "počet pokusů: 1, počet výbuchů: 1")
+                    orca.heard_once("the explosion", opened, EXPLOSION)
                     print(f"Orca spoke the drawn amount ({amount}), the error box as an error, the explosion and both counts")
             finally:
                 orca.close()

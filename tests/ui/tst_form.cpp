@@ -900,14 +900,21 @@ private Q_SLOTS:
         QVERIFY(announcer->testAttribute(Qt::WA_TransparentForMouseEvents));
     }
 
-    // An error or a warning is heard as an alert, its icon first: never like a success.
+    // An error or a warning is heard as an alert, its text after the word
+    // for its kind: never like a success. The box shows the text alone.
     void errorsAreHeardAsAlertsAndMessagesAsDialogs_data()
     {
         QTest::addColumn<QString>("water");
         QTest::addColumn<int>("role");
         QTest::addColumn<QString>("icon");
-        QTest::newRow("the success message") << QStringLiteral("0") << int(QAccessible::Dialog) << QString();
-        QTest::newRow("an error") << QStringLiteral("abc") << int(QAccessible::AlertMessage) << QStringLiteral("chyba");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("heard");
+        const QString success = QStringLiteral("Výborně, můžeš zkusit další");
+        const QString error = QStringLiteral("'abc' is not a valid floating point value.");
+        QTest::newRow("the success message") << QStringLiteral("0") << int(QAccessible::Dialog) << QString() << success
+                                             << success;
+        QTest::newRow("an error") << QStringLiteral("abc") << int(QAccessible::AlertMessage) << QStringLiteral("chyba")
+                                  << error << QStringLiteral("chyba: ") + error;
     }
 
     void errorsAreHeardAsAlertsAndMessagesAsDialogs()
@@ -922,6 +929,8 @@ private Q_SLOTS:
         // read an alert's own text.
         int textRole = -1;
         bool textFocusable = true;
+        QString shownText;
+        QString heardText;
         answerer.whileOpen = [&](const QWidget& box) {
             seenRole = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(&box))->role();
             if (auto* picture = box.findChild<QLabel*>(QStringLiteral("icon")))
@@ -929,12 +938,18 @@ private Q_SLOTS:
             QAccessibleInterface* text = QAccessible::queryAccessibleInterface(box.findChild<QLabel*>(QStringLiteral("text")));
             textRole = text->role();
             textFocusable = text->state().focusable;
+            shownText = box.findChild<QLabel*>(QStringLiteral("text"))->text();
+            heardText = text->text(QAccessible::Name);
         };
         control<QLineEdit>("Edit2")->setText(water);
         QTest::mouseClick(control<QPushButton>("Button2"), Qt::LeftButton);
         QCOMPARE(answerer.seen.size(), 1);
         QCOMPARE(seenRole, role);
         QCOMPARE(iconName, icon);
+        QFETCH(QString, shown);
+        QFETCH(QString, heard);
+        QCOMPARE(shownText, shown);
+        QCOMPARE(heardText, heard);
         QCOMPARE(textRole, int(QAccessible::StaticText));
         QVERIFY(!textFocusable);
     }
