@@ -70,14 +70,18 @@ bool KeptInFront::eventFilter(QObject*, QEvent* event)
     return false;
 }
 
-// Only a box that has been active is opened again: a compositor that
-// never focuses it is not asked again and again.
+// A box is opened again only once it has been active: a window that takes
+// the focus as the box first comes up, before the compositor has focused
+// the box, does not close it. From then on every activation of the window
+// brings the box back, even when the box came back inactive last time (the
+// compositor focused the window again, as it does when the window is
+// dragged).
 void KeptInFront::focusMoved(QWindow* focused)
 {
     if (focused && focused == m_box.windowHandle()) {
         m_wasActive = true;
-    } else if (m_reopens && focused && m_window && focused == m_window->windowHandle() && m_box.isVisible()
-               && std::exchange(m_wasActive, false)) {
+    } else if (m_reopens && m_wasActive && focused && m_window && focused == m_window->windowHandle()
+               && m_box.isVisible()) {
         m_reopening = true;
         m_box.reject();
     }

@@ -56,7 +56,7 @@ public:
 
     // The focus has moved to that window (or to none): the box's own marks
     // it as having been active; the blocked window's, while the box is up
-    // and has been active, closes the box to be opened again.
+    // and has once been active, closes the box to be opened again.
     void focusMoved(QWindow* focused);
     // The box's window has that state: a box maximised or made full screen
     // is put back to its own size.

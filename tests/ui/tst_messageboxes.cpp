@@ -39,8 +39,9 @@ private Q_SLOTS:
 
     // What keeps a box in front where the compositor places it, driven
     // directly: the box is closed to be opened again when its window takes
-    // the focus, but only once the box has been active since it was last
-    // opened, and only while it is shown; a box maximised gets its size back.
+    // the focus, but only once the box has first been active, and only
+    // while it is shown; one that came back inactive is brought back again
+    // at the next activation; a box maximised gets its size back.
     void aBoxIsOpenedAgainOnlyWhenItsWindowTakesTheFocusFromIt()
     {
         WindowWithBox shown;
@@ -71,6 +72,15 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         QTest::qWait(20);
         keeper->focusMoved(box.windowHandle());
+        keeper->focusMoved(window.windowHandle());
+        QVERIFY(reopened());
+
+        // Back, but never focused: the window's next activation brings it back.
+        rejected.clear();
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QTest::qWait(20);
+        keeper->focusMoved(nullptr);
         keeper->focusMoved(window.windowHandle());
         QVERIFY(reopened());
 
