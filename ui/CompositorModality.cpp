@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 #include <QWindow>
 #include <QtGlobal>
 #include <qpa/qplatformnativeinterface.h>
@@ -80,18 +82,15 @@ const Protocols& protocols()
     return *offered;
 }
 
-// The box's gtk_surface1 while it is shown.
+// The box's gtk_surface1 while it is shown. Its window is watched from the
+// box's first showing, when Qt has made the window: made any earlier, by
+// asking for it, the window would be made before the box is laid out.
 class GtkSurfaceModality : public QObject {
 public:
-    explicit GtkSurfaceModality(QWindow& box)
+    explicit GtkSurfaceModality(QWidget& box)
         : QObject(&box)
-        , m_box(box)
     {
         box.installEventFilter(this);
-        connect(&box, &QWindow::visibleChanged, this, [this](bool visible) {
-            if (!visible)
-                release();
-        });
     }
     ~GtkSurfaceModality() override { release(); }
 
@@ -101,11 +100,20 @@ protected:
     // is shown. It is one when Qt exposes it, once the compositor has
     // configured it: the box is drawn, and its first buffer sent, only
     // after this, so that the box is modal before it is ever on screen.
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Expose && !m_surface && m_box.isExposed()) {
+        if (event->type() == QEvent::Show && !m_window && watched->isWidgetType()) {
+            m_window = static_cast<QWidget*>(watched)->windowHandle();
+            if (m_window) {
+                m_window->installEventFilter(this);
+                connect(m_window, &QWindow::visibleChanged, this, [this](bool visible) {
+                    if (!visible)
+                        release();
+                });
+            }
+        } else if (event->type() == QEvent::Expose && watched == m_window && !m_surface && m_window->isExposed()) {
             auto* surface = static_cast<wl_surface*>(
-                QGuiApplication::platformNativeInterface()->nativeResourceForWindow("surface", &m_box));
+                QGuiApplication::platformNativeInterface()->nativeResourceForWindow("surface", m_window));
             if (surface) {
                 m_surface = gtk_shell1_get_gtk_surface(protocols().gtkShell(), surface);
                 gtk_surface1_set_modal(m_surface);
@@ -125,7 +133,7 @@ private:
         m_surface = nullptr;
     }
 
-    QWindow& m_box;
+    QPointer<QWindow> m_window;
     gtk_surface1* m_surface = nullptr;
 };
 
@@ -136,7 +144,7 @@ bool compositorKnowsModality()
     return protocols().knowsModality();
 }
 
-void declareModalWhenShown(QWindow& box)
+void declareModalWhenShown(QWidget& box)
 {
     if (protocols().gtkShell())
         new GtkSurfaceModality(box);

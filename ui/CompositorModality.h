@@ -1,6 +1,6 @@
 #pragma once
 
-class QWindow;
+class QWidget;
 
 namespace zaviltor {
 
@@ -15,9 +15,9 @@ namespace zaviltor {
 // Wayland and where it offers neither that Qt or this unit speaks.
 bool compositorKnowsModality();
 
-// Expects a modal box's window before it is first shown; each time it is
-// shown, tells the compositor through gtk_shell1 that it is modal, where
-// that is how this compositor is told. Does nothing elsewhere.
-void declareModalWhenShown(QWindow& box);
+// Expects a modal box before it is first shown; each time it is shown,
+// tells the compositor through gtk_shell1 that it is modal, where that is
+// how this compositor is told. Does nothing elsewhere.
+void declareModalWhenShown(QWidget& box);
 
 } // namespace zaviltor

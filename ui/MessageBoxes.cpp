@@ -165,8 +165,7 @@ void showBox(QWidget* window, const QString& text, BoxIcon icon, const char* obj
     if (!placedByCompositor()) {
         new CentredOnScreen(box, window, available);
     } else {
-        box.winId(); // makes its window, to be watched from its first showing
-        declareModalWhenShown(*box.windowHandle());
+        declareModalWhenShown(box);
         keeper = new KeptInFront(box, window, !compositorKnowsModality());
     }
     // Esc rejects the dialog, which closes it as OK does.
