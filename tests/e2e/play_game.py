@@ -420,8 +420,13 @@ def gnome_boxes(executable, out):
     out.mkdir(parents=True, exist_ok=True)
     with XServer(size="1024x768x24") as x, gnome_shell_nested(x, "800x600") as shell:
         shell.unsafe_mode_on(x)
-        shell.eval("Main.overview.hide()")
-        wait_for("the overview to close", lambda: shell.eval("Main.overview.visible") == "false")
+        # The desktop as a player finds it once logged in: no overview, and
+        # no notification banner (GNOME 48 greets a session without its
+        # display manager with one) over the windows.
+        shell.eval("Main.messageTray.bannerBlocked = true; Main.overview.hide()")
+        wait_for("the overview and the banners to close",
+                 lambda: shell.eval("Main.overview.visible || Main.messageTray._bannerBin.get_n_children() > 0")
+                 == "false")
         log = shell.runtime / "wayland-debug.log"
         with open(log, "w") as protocol, \
                 running_game(executable, shell.env(WAYLAND_DEBUG="client"), stderr=protocol) as (game, app):

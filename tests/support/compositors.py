@@ -94,7 +94,7 @@ class GnomeShell(Compositor):
             x.xdotool("key", "Return", "Escape")
             time.sleep(0.5)
             return False
-        wait_for("unsafe mode", answers, 60)
+        wait_for("unsafe mode", answers, 90)
 
 
 @contextlib.contextmanager
