@@ -23,7 +23,8 @@ inline void quietOffscreenNotices()
 struct SeenBox {
     QString objectName;
     QString title;
-    QString text;  // the message, as a screen reader hears it
+    QString heard; // the text as a screen reader hears it: an error's or a warning's after the word for its kind
+    QString text;  // the message, as heard without that word
     QString shown; // what the box shows, its line breaks taken out
     bool hasIcon = false;
     QRect geometry;
@@ -56,7 +57,13 @@ private:
         s.objectName = box->objectName();
         s.title = box->windowTitle();
         if (const auto* text = box->findChild<QLabel*>(QStringLiteral("text"))) {
-            s.text = text->accessibleName();
+            s.heard = text->accessibleName();
+            s.text = s.heard;
+            const QString kind = s.objectName == QLatin1String("errorBox")     ? QStringLiteral("chyba: ")
+                                 : s.objectName == QLatin1String("warningBox") ? QStringLiteral("upozornění: ")
+                                                                               : QString();
+            if (!kind.isEmpty() && s.text.startsWith(kind))
+                s.text.remove(0, kind.size());
             s.shown = text->text().remove(QLatin1Char('\n'));
         }
         s.hasIcon = box->findChild<QLabel*>(QStringLiteral("icon")) != nullptr;

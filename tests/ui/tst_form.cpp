@@ -938,7 +938,7 @@ private Q_SLOTS:
             QAccessibleInterface* text = QAccessible::queryAccessibleInterface(box.findChild<QLabel*>(QStringLiteral("text")));
             textRole = text->role();
             textFocusable = text->state().focusable;
-            shownText = box.findChild<QLabel*>(QStringLiteral("text"))->text();
+            shownText = box.findChild<QLabel*>(QStringLiteral("text"))->text().remove(QLatin1Char('\n'));
             heardText = text->text(QAccessible::Name);
         };
         control<QLineEdit>("Edit2")->setText(water);
