@@ -10,14 +10,17 @@ import json
 import pathlib
 import re
 import shlex
+import shutil
 import socket
 import subprocess
 import sys
+import tempfile
 import time
 
 import pyatspi
 
 from compositors import gnome_shell_nested, weston_headless, weston_nested
+from screen_reader import Orca
 from xsession import (ALERT, BOX, DIALOG, FRAME, LABEL, PUSH_BUTTON, TEXT, TIMEOUT, XServer, centre, ended_cleanly,
                       extents, find, game_env, in_private_session, role_name, running_game, stop, text_of, wait_for,
                       window_manager)
@@ -72,10 +75,12 @@ def main(executable, out):
 
         def answer_box(expected, close="click", shot=None, role=DIALOG):
             """Closes the box with that text, a dialog for the game's messages,
-            an alert for an error, whose icon is heard as "chyba"."""
+            an alert for an error, whose icon is named "chyba" and whose text is
+            heard after that word."""
             box = wait_for("a box", lambda: find(app, BOX, "zaviltor"))
-            label = wait_for("its text", lambda: find(box, LABEL, expected))
-            assert label.name == expected, label.name
+            heard = f"chyba: {expected}" if role == ALERT else expected
+            label = wait_for("its text", lambda: find(box, LABEL, heard))
+            assert label.name == heard, label.name
             assert box.getRole() == role, role_name(box.getRole())
             if role == ALERT:
                 assert find(box, (pyatspi.ROLE_IMAGE, pyatspi.ROLE_ICON, LABEL), "chyba"), "the error icon has no name"
@@ -86,7 +91,7 @@ def main(executable, out):
                 click(find(box, PUSH_BUTTON, "OK"))
             else:
                 x.xdotool("key", close)
-            wait_for("the box to close", lambda: game.poll() is not None or find(app, LABEL, expected) is None)
+            wait_for("the box to close", lambda: game.poll() is not None or find(app, LABEL, heard) is None)
 
         x.screenshot(out / "zaviltor-window.png", window=window)
         assert counts() == ("0", "0")
@@ -414,93 +419,139 @@ def gnome_boxes(executable, out):
     checked by state: what the shell itself says of the focused window (its
     JavaScript, in unsafe mode), the active window and the focus on the
     accessibility bus, and the game's protocol log, which shows the box
-    declared modal before it was drawn and never made again. Then Enter closes
-    the box. A screenshot after each step is saved in the output folder, to be
+    declared modal before it was drawn and never made again; and the real
+    screen reader, Orca, announces the box once. Then Enter closes the box. A screenshot after each step is saved in the output folder, to be
     looked at."""
     out.mkdir(parents=True, exist_ok=True)
     with XServer(size="1024x768x24") as x, gnome_shell_nested(x, "800x600") as shell:
-        shell.unsafe_mode_on(x)
+        shell.wait_for_unsafe_mode()
         # The desktop as a player finds it once logged in: no overview, and
-        # no notification banner (GNOME 48 greets a session without its
-        # display manager with one) over the windows.
-        shell.eval("Main.messageTray.bannerBlocked = true; Main.overview.hide()")
-        wait_for("the overview and the banners to close",
-                 lambda: shell.eval("Main.overview.visible || Main.messageTray._bannerBin.get_n_children() > 0")
-                 == "false")
+        # no notification banner over the windows (the shell greets a session
+        # without its display manager, or of root, with one). Asked once the
+        # shell has started, and again until done: the shell shows its
+        # overview as it starts, and an order to hide it then can leave it
+        # starting for ever.
+        def desktop_clear():
+            state = json.loads(shell.eval(
+                "if (!Main.layoutManager._startingUp) { Main.messageTray.bannerBlocked = true; Main.overview.hide(); "
+                "Main.messageTray.getSources().forEach(source => source.destroy()); } "
+                "({startingUp: Main.layoutManager._startingUp, overview: Main.overview.visible, "
+                "notifications: Main.messageTray.getSources().map(source => source.title)})"))
+            if state["startingUp"] or state["overview"] or state["notifications"]:
+                raise AssertionError(f"the shell still shows {state}")
+            return True
+        wait_for("the overview and the banners to close", desktop_clear, 30)
         log = shell.runtime / "wayland-debug.log"
-        with open(log, "w") as protocol, \
-                running_game(executable, shell.env(WAYLAND_DEBUG="client"), stderr=protocol) as (game, app):
-            frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
-            wait_for("the window active", lambda: active(frame) and focused(shell, "Zaviltor"))
-            find(frame, PUSH_BUTTON, "smíchat").queryAction().doAction(0)
-            box = wait_for("the box", lambda: find(app, BOX, "zaviltor"))
-            ok = find(box, PUSH_BUTTON, "OK")
-            made = wait_for("the box's toplevel", lambda: (t := toplevels(log)) and len(t) == 2 and t)
-            how = declared_modal(log, *made[1])
-            assert how, f"the box, xdg_toplevel {made[1][0]}, was not declared modal before it was drawn"
-            print(f"the box was declared modal with {how} before it was drawn")
+        home = pathlib.Path(tempfile.mkdtemp(prefix="zaviltor-orca-"))
+        # Orca 48 and later, under a nested shell, often take the shell's
+        # own window for the active one as the game starts, and then hear
+        # nothing of the game at all; there the box is heard once by e2e_orca,
+        # on X11, alone.
+        orca = Orca(x, home, out / "orca-debug.log") if orca_version() < 48 else None
+        try:
+            if orca:
+                orca.hear("Orca to start", "Screen reader on")
+            with open(log, "w") as protocol, \
+                    running_game(executable, shell.env(WAYLAND_DEBUG="client"), stderr=protocol) as (game, app):
+                frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
+                wait_for("the window active", lambda: active(frame) and focused(shell, "Zaviltor"))
+                boxes_stay_in_front(x, out, shell, orca, log, game, app, frame)
+        finally:
+            if orca:
+                orca.close()
+            shutil.rmtree(home, ignore_errors=True)
+            if log.exists():
+                shutil.copy(log, out / "zaviltor-gnome-wayland-debug.log")
 
-            def in_front(after):
-                state = wait_for(f"the box in front and active after {after}",
-                                 lambda: active(box) and focused_state(ok) and focused(shell, "zaviltor"))
-                assert state["type"] == MODAL_DIALOG and state["attached"], state
-                assert not state["minimized"] and not state["maximized"], state
-                assert state["parent"] and state["parent"]["title"] == "Zaviltor", state
-                assert not state["parent"]["minimized"], state
-                assert len(toplevels(log)) == 2, f"after {after}, the box was made again: {toplevels(log)}"
-                x.screenshot(out / f"zaviltor-gnome-{after.replace(' ', '-').replace(chr(39), '')}.png",
-                             crop="800x600+0+0")
-                print(f"after {after}: the box, a modal dialog attached to the game, in front and active, "
-                      f"OK focused; the box at {state['frame']}, the game at {state['parent']['frame']}")
-                return state
 
-            opened = in_front("opening")
-            bx, by, bw, bh = opened["frame"]
-            gx, gy, gw, gh = opened["parent"]["frame"]
+def boxes_stay_in_front(x, out, shell, orca, log, game, app, frame):
+    """The GNOME box test's part once the game runs, and Orca."""
+    if orca:
+        # Orca follows the focus from the shell's own windows to the game's.
+        orca.hear("the game's window", "Zaviltor frame")
+        heard_before = orca.heard
+    find(frame, PUSH_BUTTON, "smíchat").queryAction().doAction(0)
+    box = wait_for("the box", lambda: find(app, BOX, "zaviltor"))
+    ok = find(box, PUSH_BUTTON, "OK")
+    if orca:
+        orca.hear("the box", "dialog", SUCCESS)
+    made = wait_for("the box's toplevel", lambda: (t := toplevels(log)) and len(t) == 2 and t)
+    how = declared_modal(log, *made[1])
+    assert how, f"the box, xdg_toplevel {made[1][0]}, was not declared modal before it was drawn"
+    print(f"the box was declared modal with {how} before it was drawn")
 
-            def outside_box(point):
-                assert not (bx <= point[0] < bx + bw and by <= point[1] < by + bh), (point, opened)
-                return point
+    def in_front(after):
+        state = wait_for(f"the box in front and active after {after}",
+                         lambda: active(box) and focused_state(ok) and focused(shell, "zaviltor"))
+        assert state["type"] == MODAL_DIALOG and state["attached"], state
+        assert not state["minimized"] and not state["maximized"], state
+        assert state["parent"] and state["parent"]["title"] == "Zaviltor", state
+        assert not state["parent"]["minimized"], state
+        assert len(toplevels(log)) == 2, f"after {after}, the box was made again: {toplevels(log)}"
+        x.screenshot(out / f"zaviltor-gnome-{after.replace(' ', '-').replace(chr(39), '')}.png",
+                     crop="800x600+0+0")
+        print(f"after {after}: the box, a modal dialog attached to the game, in front and active, "
+              f"OK focused; the box at {state['frame']}, the game at {state['parent']['frame']}")
+        return state
 
-            def caption_button(place):
-                """Qt's caption bar draws its buttons from the right, 18
-                pixels wide and 5 apart, 8 from the edge: close, maximise,
-                minimise."""
-                return bx + bw - place * 18 - (place - 1) * 5 - 8 + 9, by + 15
-            on_game = outside_box((gx + gw - 15, gy + gh - 15))
-            ways_past = (("a click on the game", ("mousemove", *on_game, "click", "1")),
-                         ("the box's maximise button", ("mousemove", *caption_button(2), "click", "1")),
-                         ("the box's minimise button", ("mousemove", *caption_button(3), "click", "1")),
-                         ("the key that hides a window", ("key", "super+h")))
-            for way, keys in ways_past:
-                x.xdotool(*keys)
-                in_front(way)
+    opened = in_front("opening")
+    bx, by, bw, bh = opened["frame"]
+    gx, gy, gw, gh = opened["parent"]["frame"]
 
-            # Drags by a caption bar, in steps, as a hand moves: the game
-            # window's, which the shell keeps where it is while the box blocks
-            # it, as it does any window with a dialog attached, and the box's,
-            # which moves both. Either way the box stays where it was on the
-            # game.
-            def drag(way, grip):
-                x.xdotool("mousemove", *grip, "mousedown", "1")
-                for step in range(1, 11):
-                    x.xdotool("mousemove", grip[0] + 12 * step, grip[1] + 8 * step)
-                    time.sleep(0.05)
-                x.xdotool("mouseup", "1")
-                state = in_front(way)
-                box_at, game_at = state["frame"][:2], state["parent"]["frame"][:2]
-                assert [b - g for b, g in zip(box_at, game_at)] == [bx - gx, by - gy], \
-                    f"after {way}, the box no longer stands where it stood on the game: {state}"
-                return [a - b for a, b in zip(game_at, (gx, gy))]
-            drag("a drag of the game window", outside_box((gx + 40, gy + 12)))
-            moved = drag("a drag of the box", (bx + 30, by + 12))
-            assert moved != [0, 0], "the box's caption bar did not move the box and the game"
+    def outside_box(point):
+        assert not (bx <= point[0] < bx + bw and by <= point[1] < by + bh), (point, opened)
+        return point
 
-            x.xdotool("key", "Return")
-            wait_for("the box to close", lambda: find(app, BOX, "zaviltor") is None)
-            wait_for("the window active again", lambda: active(frame) and focused(shell, "Zaviltor"))
-            x.xdotool("key", "alt+F4")
-            ended_cleanly(game)
+    def caption_button(place):
+        """Qt's caption bar draws its buttons from the right, 18
+        pixels wide and 5 apart, 8 from the edge: close, maximise,
+        minimise."""
+        return bx + bw - place * 18 - (place - 1) * 5 - 8 + 9, by + 15
+    on_game = outside_box((gx + gw - 15, gy + gh - 15))
+    ways_past = (("a click on the game", ("mousemove", *on_game, "click", "1")),
+                 ("the box's maximise button", ("mousemove", *caption_button(2), "click", "1")),
+                 ("the box's minimise button", ("mousemove", *caption_button(3), "click", "1")),
+                 ("the key that hides a window", ("key", "super+h")))
+    for way, keys in ways_past:
+        x.xdotool(*keys)
+        in_front(way)
+
+    # Drags by a caption bar, in steps, as a hand moves: the game
+    # window's, which the shell keeps where it is while the box blocks
+    # it, as it does any window with a dialog attached, and the box's,
+    # which moves both. Either way the box stays where it was on the
+    # game.
+    def drag(way, grip):
+        x.xdotool("mousemove", *grip, "mousedown", "1")
+        for step in range(1, 11):
+            x.xdotool("mousemove", grip[0] + 12 * step, grip[1] + 8 * step)
+            time.sleep(0.05)
+        x.xdotool("mouseup", "1")
+        state = in_front(way)
+        box_at, game_at = state["frame"][:2], state["parent"]["frame"][:2]
+        assert [b - g for b, g in zip(box_at, game_at)] == [bx - gx, by - gy], \
+            f"after {way}, the box no longer stands where it stood on the game: {state}"
+        return [a - b for a, b in zip(game_at, (gx, gy))]
+    drag("a drag of the game window", outside_box((gx + 40, gy + 12)))
+    if orca:
+        orca.heard_once("the box", heard_before, SUCCESS)
+        print("Orca announced the box once, whatever was done to get past it")
+    # The shell takes the keyboard for as long as it moves a window, and gives
+    # it back after: Orca may announce the box again then, as it does any
+    # window that becomes active again.
+    moved = drag("a drag of the box", (bx + 30, by + 12))
+    assert moved != [0, 0], "the box's caption bar did not move the box and the game"
+    x.xdotool("key", "Return")
+    wait_for("the box to close", lambda: find(app, BOX, "zaviltor") is None)
+    wait_for("the window active again", lambda: active(frame) and focused(shell, "Zaviltor"))
+    x.xdotool("key", "alt+F4")
+    ended_cleanly(game)
+
+
+def orca_version():
+    """The major version of the Orca installed."""
+    return int(re.search(r"(\d+)", subprocess.run(["orca", "--version"], capture_output=True, text=True,
+                                                   check=True).stdout).group(1))
 
 
 def focused(shell, title):
@@ -562,7 +613,7 @@ def at_spi_insertions(executable):
                         assert find(app, BOX, "zaviltor") is None, f"{row}: a box opened"
                     else:
                         box = wait_for(f"{row}: the warning", lambda: find(app, BOX, "zaviltor"))
-                        warning = find(box, LABEL, startswith="Vkládaný text má ")
+                        warning = find(box, LABEL, startswith="upozornění: Vkládaný text má ")
                         assert warning is not None, f"{row}: no warning in the box"
                         assert f"{len(incoming):,}".replace(",", "\u00a0") in warning.name, f"{row}: {warning.name!r}"
                         assert text_of(node) == before, f"{row}: the field changed to {len(text_of(node))} characters"

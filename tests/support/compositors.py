@@ -5,12 +5,13 @@ nested in an X server, and GNOME Shell nested in an X server as a GNOME
 session has it."""
 
 import contextlib
+import json
 import os
 import pathlib
+import re
 import shutil
 import subprocess
 import tempfile
-import time
 
 from gi.repository import Gio, GLib
 
@@ -76,43 +77,69 @@ class GnomeShell(Compositor):
             raise RuntimeError(f"the shell did not evaluate {code!r}: {value!r}")
         return value
 
-    def unsafe_mode_on(self, x):
-        """Turns unsafe mode on, as a developer does, in Looking Glass: Alt+F2,
-        "lg", then the assignment; until Eval answers."""
+    def wait_for_unsafe_mode(self):
+        """Waits until the shell answers Eval: until the extension that turns
+        unsafe mode on has run."""
         def answers():
             try:
                 return self.eval("global.context.unsafe_mode") == "true"
             except (RuntimeError, GLib.Error):
-                pass
-            x.xdotool("mousemove", 10, 300)
-            x.xdotool("key", "Escape", "Escape", "alt+F2")
-            time.sleep(1)
-            x.xdotool("type", "--delay", "30", "lg")
-            x.xdotool("key", "Return")
-            time.sleep(1)
-            x.xdotool("type", "--delay", "20", "global.context.unsafe_mode = true")
-            x.xdotool("key", "Return", "Escape")
-            time.sleep(0.5)
-            return False
-        wait_for("unsafe mode", answers, 90)
+                return False
+        wait_for("the shell's unsafe mode", answers, 60)
+
+
+# An extension of the shell's that turns unsafe mode on as it is enabled, as
+# a developer does by hand in Looking Glass, so that the tests can ask the
+# shell what it knows of the game's windows. GNOME 45 and later load an
+# extension as a module that exports a class, earlier ones as a script of
+# functions.
+UNSAFE_MODE_UUID = "unsafe-mode@zaviltor.test"
+UNSAFE_MODE_MODULE = """export default class UnsafeMode {
+    enable() { global.context.unsafe_mode = true; }
+    disable() { global.context.unsafe_mode = false; }
+}
+"""
+UNSAFE_MODE_SCRIPT = """function init() {}
+function enable() { global.context.unsafe_mode = true; }
+function disable() { global.context.unsafe_mode = false; }
+"""
+
+
+def _shell_home(home):
+    """Makes the shell's home: the extension, and settings in a key file that
+    enable it and say that the welcome tour has been offered already."""
+    version = subprocess.run(["gnome-shell", "--version"], capture_output=True, text=True, check=True).stdout
+    major = re.search(r"(\d+)", version).group(1)
+    extension = pathlib.Path(home) / ".local/share/gnome-shell/extensions" / UNSAFE_MODE_UUID
+    extension.mkdir(parents=True)
+    (extension / "metadata.json").write_text(json.dumps({
+        "uuid": UNSAFE_MODE_UUID, "name": "Unsafe mode for tests",
+        "description": "Turns the shell's unsafe mode on.", "shell-version": [major]}))
+    (extension / "extension.js").write_text(UNSAFE_MODE_MODULE if int(major) >= 45 else UNSAFE_MODE_SCRIPT)
+    settings = pathlib.Path(home) / ".config/glib-2.0/settings"
+    settings.mkdir(parents=True)
+    (settings / "keyfile").write_text(f"[org/gnome/shell]\nenabled-extensions=['{UNSAFE_MODE_UUID}']\n"
+                                      f"welcome-dialog-last-shown-version='{major}'\n")
 
 
 @contextlib.contextmanager
 def gnome_shell_nested(x, mode):
     """GNOME Shell in a window of the X server, its screen of that mode
     ("800x600"), with no X11 of its own, in a home of its own with settings
-    kept in memory. As in a GNOME session, XDG_CURRENT_DESKTOP is GNOME, which
+    kept in a key file there, and the extension that turns unsafe mode on. As in a GNOME session, XDG_CURRENT_DESKTOP is GNOME, which
     turns on what Debian sets for GNOME alone (attaching modal dialogs to
     their windows among it), and there is a system bus: a private one, since
     the shell stops at start-up where there is none."""
     home = tempfile.mkdtemp(prefix="zaviltor-shell-home-")
+    _shell_home(home)
     read, write = os.pipe()
     system_bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", f"--print-address={write}"],
                                   pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write)
     with os.fdopen(read) as pipe:
         address = pipe.readline().strip()
-    env = dict(x.env(), HOME=home, XDG_CURRENT_DESKTOP="GNOME", GSETTINGS_BACKEND="memory",
+    env = dict(x.env(), HOME=home, XDG_CURRENT_DESKTOP="GNOME", GSETTINGS_BACKEND="keyfile",
+               XDG_CONFIG_HOME=os.path.join(home, ".config"), XDG_DATA_HOME=os.path.join(home, ".local/share"),
                DBUS_SYSTEM_BUS_ADDRESS=address, MUTTER_DEBUG_DUMMY_MODE_SPECS=mode)
     try:
         with _compositor("zaviltor-shell-", "zaviltor-shell",

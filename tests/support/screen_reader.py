@@ -1,0 +1,91 @@
+"""The real screen reader, Orca, for the end-to-end tests: started in a home
+of its own, and heard through its debug log. Speech goes through
+speech-dispatcher and espeak-ng to libao's null output, so nothing is heard
+and no sound device is needed. (Not named orca.py: Orca itself, started with
+this folder on PYTHONPATH, would import it.)"""
+
+import os
+import pathlib
+import re
+import shutil
+import signal
+import subprocess
+import sys
+
+from xsession import wait_for
+
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)' ?\{")
+
+
+class Orca:
+    """Orca with its debug log, in a home of its own whose speech-dispatcher
+    speaks to libao's null output."""
+
+    def __init__(self, x, home, log):
+        conf = home / ".config" / "speech-dispatcher"
+        shutil.copytree("/etc/speech-dispatcher", conf)
+        settings = conf / "speechd.conf"
+        settings.write_text(settings.read_text() + '\nAudioOutputMethod "libao"\n'
+                            'AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"\nDefaultModule espeak-ng\n')
+        (home / ".libao").write_text("default_driver=null\n")
+        self.env = dict(x.env(), HOME=str(home), XDG_CONFIG_HOME=str(home / ".config"),
+                        XDG_DATA_HOME=str(home / ".local" / "share"), XDG_CACHE_HOME=str(home / ".cache"))
+        self.env.pop("QT_QPA_PLATFORM", None)
+        # Orca looks for other Orcas of the same user with pgrep, and refuses
+        # to start beside one, or kills it when asked to replace it: this one
+        # finds none, so that it neither stops for nor ends the player's own
+        # screen reader, or another test's, each on a bus of its own.
+        shim = home / "bin"
+        shim.mkdir()
+        (shim / "pgrep").write_text("#!/bin/sh\nexit 1\n")
+        (shim / "pgrep").chmod(0o755)
+        self.env["PATH"] = f"{shim}:{self.env['PATH']}"
+        self.log = log
+        # Orca writes its debug file unflushed; through script(1) on standard
+        # output it comes line by line.
+        self.process = subprocess.Popen(
+            ["script", "-qfec", "orca --debug-file=/dev/stdout", "/dev/null"],
+            env=self.env, stdout=open(log, "w"), stderr=subprocess.STDOUT, start_new_session=True)
+        self.heard = 0
+
+    def spoken(self):
+        """Every text Orca has spoken so far."""
+        text = self.log.read_text(errors="replace")
+        return [m.group(1) for m in SPEECH.finditer(text)]
+
+    def hear(self, what, *pieces, timeout=30):
+        """Waits until Orca speaks, after what it spoke before, one text that
+        holds every piece; returns it."""
+        def found():
+            spoken = self.spoken()
+            for i in range(self.heard, len(spoken)):
+                if all(piece in spoken[i] for piece in pieces):
+                    self.heard = i + 1
+                    return spoken[i]
+            return None
+        try:
+            return wait_for(what, found, timeout=timeout)
+        except AssertionError:
+            tail = self.log.read_text(errors="replace").splitlines()[-40:]
+            sys.stderr.write("the end of Orca's debug log:\n" + "\n".join(tail) + "\n")
+            raise AssertionError(f"Orca never said {pieces!r}; it said {self.spoken()[self.heard:]!r}") from None
+
+    def heard_once(self, what, since, piece):
+        """Checks that of what Orca has spoken from the index since on, one
+        text alone holds the piece: a box announced once."""
+        holding = [text for text in self.spoken()[since:] if piece in text]
+        assert len(holding) == 1, f"Orca spoke {what} {len(holding)} times: {holding}"
+
+    def close(self):
+        os.killpg(self.process.pid, signal.SIGTERM)
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            os.killpg(self.process.pid, signal.SIGKILL)
+        # speech-dispatcher leaves its pid in the runtime folder.
+        runtime = pathlib.Path(self.env["XDG_RUNTIME_DIR"])
+        for pidfile in runtime.glob("speech-dispatcher/pid/*.pid"):
+            try:
+                os.kill(int(pidfile.read_text().strip()), signal.SIGTERM)
+            except (ValueError, ProcessLookupError):
+                pass
