@@ -23,6 +23,19 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Sans, wider but still fitting, stands in where it is missing (Debian
 # testing has no fonts-wine while wine is out of it).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-wine | fonts-dejavu-core, fonts-texgyre")
+# The window reaches Qt's Wayland connection through Qt's private platform
+# interface, whose binary interface holds for one Qt version alone: the
+# package depends on the version it was built with, through the virtual
+# package Debian's Qt provides for it (qt6-base-private-abi from Qt 6.8 on,
+# qt6-base-abi before).
+execute_process(COMMAND dpkg-query -W "-f=\${Provides}\n" "libqt6core6*"
+    OUTPUT_VARIABLE qt_provides ERROR_QUIET)
+string(REGEX MATCH "qt6-base(-private)?-abi \\(= [^)]+\\)" qt_abi "${qt_provides}")
+if(qt_abi)
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${qt_abi}")
+else()
+    message(WARNING "no installed Qt names its private ABI: the package does not depend on it")
+endif()
 # Wayland's platform plugin, and Qt's own texts (context menus) in Czech.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
