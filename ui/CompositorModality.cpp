@@ -55,7 +55,15 @@ public:
     // nothing itself.
     gtk_shell1* gtkShell() const { return (m_xdgDialog && qtSpeaksXdgDialog) ? nullptr : m_gtkShell; }
 
-    wl_display* display() const { return m_display; }
+    // Sends the requests made so far, and drops the events that came for
+    // our objects since last time (the compositor's configure events for
+    // each box's gtk_surface1, which nothing here listens to), so that
+    // they do not pile up on our queue.
+    void flush() const
+    {
+        wl_display_dispatch_queue_pending(m_display, m_queue);
+        wl_display_flush(m_display);
+    }
 
 private:
     static void global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t)
@@ -117,7 +125,7 @@ protected:
             if (surface) {
                 m_surface = gtk_shell1_get_gtk_surface(protocols().gtkShell(), surface);
                 gtk_surface1_set_modal(m_surface);
-                wl_display_flush(protocols().display());
+                protocols().flush();
             }
         }
         return false;
