@@ -481,12 +481,20 @@ def boxes_stay_in_front(x, out, shell, orca, log, game, app, frame):
     print(f"the box was declared modal with {how} before it was drawn")
 
     def in_front(after):
-        state = wait_for(f"the box in front and active after {after}",
-                         lambda: active(box) and focused_state(ok) and focused(shell, "zaviltor"))
-        assert state["type"] == MODAL_DIALOG and state["attached"], state
-        assert not state["minimized"] and not state["maximized"], state
-        assert state["parent"] and state["parent"]["title"] == "Zaviltor", state
-        assert not state["parent"]["minimized"], state
+        # Waited for as a whole: a box maximised is put back to its own size
+        # only once the game has heard of it.
+        seen = {}
+
+        def settled():
+            state = seen["state"] = focused(shell, "zaviltor")
+            return (active(box) and focused_state(ok) and state and state["type"] == MODAL_DIALOG
+                    and state["attached"] and not state["minimized"] and not state["maximized"]
+                    and state["parent"] and state["parent"]["title"] == "Zaviltor"
+                    and not state["parent"]["minimized"] and state)
+        try:
+            state = wait_for(f"the box in front and active after {after}", settled)
+        except AssertionError as error:
+            raise AssertionError(f"{error}; the shell said of the focused window: {seen.get('state')}") from None
         assert len(toplevels(log)) == 2, f"after {after}, the box was made again: {toplevels(log)}"
         x.screenshot(out / f"zaviltor-gnome-{after.replace(' ', '-').replace(chr(39), '')}.png",
                      crop="800x600+0+0")
