@@ -535,10 +535,18 @@ def boxes_stay_in_front(x, out, shell, orca, log, game, app, frame):
             x.xdotool("mousemove", grip[0] + 12 * step, grip[1] + 8 * step)
             time.sleep(0.05)
         x.xdotool("mouseup", "1")
-        state = in_front(way)
-        box_at, game_at = state["frame"][:2], state["parent"]["frame"][:2]
-        assert [b - g for b, g in zip(box_at, game_at)] == [bx - gx, by - gy], \
-            f"after {way}, the box no longer stands where it stood on the game: {state}"
+        in_front(way)
+        # The shell moves the box after the game: waited for, as a whole.
+        seen = {}
+
+        def in_place():
+            state = seen["state"] = focused(shell, "zaviltor")
+            box_at, game_at = state["frame"][:2], state["parent"]["frame"][:2]
+            return [b - g for b, g in zip(box_at, game_at)] == [bx - gx, by - gy] and game_at
+        try:
+            game_at = wait_for(f"the box where it stood on the game after {way}", in_place)
+        except AssertionError as error:
+            raise AssertionError(f"{error}; the shell said of the focused window: {seen.get('state')}") from None
         return [a - b for a, b in zip(game_at, (gx, gy))]
     drag("a drag of the game window", outside_box((gx + 40, gy + 12)))
     if orca:
