@@ -6,6 +6,7 @@
 #include "ui_Unit2.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QLocale>
@@ -49,6 +50,32 @@ void applyPixelSizes(QWidget* root)
         apply(child);
 }
 
+// Makes the window's own font, the desktop's font as Tahoma at 11 pixels, the
+// application's default while the window is built, and puts the desktop's
+// font back afterwards. Qt lays out a new text box's empty document, and a
+// widget's text before the form has set the widget's font, in the default
+// font at the time: with the window's own font there, no font engine is
+// loaded that the window never draws with. Only the family and the size
+// differ from the desktop's, which the window takes too, so every widget ends
+// with the font it would have had.
+class WindowFontAsDefault {
+public:
+    WindowFontAsDefault()
+        : m_desktopFont(QApplication::font())
+    {
+        QFont windowFont = m_desktopFont;
+        windowFont.setFamilies({QStringLiteral("Tahoma")});
+        windowFont.setPixelSize(11);
+        QApplication::setFont(windowFont);
+    }
+    ~WindowFontAsDefault() { QApplication::setFont(m_desktopFont); }
+    WindowFontAsDefault(const WindowFontAsDefault&) = delete;
+    WindowFontAsDefault& operator=(const WindowFontAsDefault&) = delete;
+
+private:
+    const QFont m_desktopFont;
+};
+
 // Widens a label to its text, keeping its place and height.
 void fitToText(QLabel* label)
 {
@@ -77,6 +104,7 @@ TForm2::TForm2(zaviltor::Game::Draw draw, QWidget* parent)
     , m_game(std::move(draw))
     , m_decimalSeparator(QLocale::system().decimalPoint().toStdString())
 {
+    WindowFontAsDefault windowFont;
     ui->setupUi(this);
     applyPixelSizes(this);
 

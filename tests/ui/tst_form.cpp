@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTextBlock>
 #include <QScrollArea>
@@ -268,6 +269,35 @@ private Q_SLOTS:
         if (family == QLatin1String("Tahoma") && !tahomaInstalled())
             QSKIP("Tahoma's stand-in (fonts-wine) is not installed: the window draws with the fallback font");
         QCOMPARE(QFontInfo(widget->font()).family(), widget->font().family()); // the font really is there
+    }
+
+    void theWindowIsBuiltWithoutChangingTheDesktopsFont_data()
+    {
+        QTest::addColumn<QFont>("desktop");
+        QTest::newRow("the desktop's own") << QApplication::font();
+        QFont bold(QStringLiteral("DejaVu Serif"), 15);
+        bold.setBold(true);
+        QTest::newRow("a large bold serif") << bold;
+    }
+
+    // The window is built with its own font as the application's default,
+    // and the desktop's is put back: the default, the window's inherited
+    // attributes and the rules' document all show the desktop's font again.
+    void theWindowIsBuiltWithoutChangingTheDesktopsFont()
+    {
+        QFETCH(QFont, desktop);
+        const QFont before = QApplication::font();
+        const auto restore = qScopeGuard([&before] { QApplication::setFont(before); });
+        QApplication::setFont(desktop);
+        QCOMPARE(QApplication::font(), desktop); // the condition took effect
+        TForm2 window;
+        QCOMPARE(QApplication::font(), desktop);
+        QCOMPARE(window.font().bold(), desktop.bold()); // what the form leaves unset is the desktop's
+        QCOMPARE(window.font().pixelSize(), 11);
+        const auto* memo = window.findChild<RulesTextBox*>(QStringLiteral("Memo1"));
+        QVERIFY(memo);
+        QCOMPARE(memo->document()->defaultFont(), memo->font()); // what the player types looks like the rules
+        QCOMPARE(memo->font().bold(), true);
     }
 
     // Where Tahoma's stand-in is missing (Debian testing has no fonts-wine),
