@@ -155,6 +155,7 @@ def main():
             print(f"  game against {yardstick}: {pairwise('game', yardstick)}")
         print(f"  step: fonts over bare {pairwise('fonts', 'bare')}, Qt's widgets over labels "
               f"{pairwise('plain Qt', 'fonts')}, the game over plain Qt {pairwise('game', 'plain Qt')}")
+        print("pictures at the end: " + ", ".join(f"{name} {results[name][0][3].hex()}" for name in programs))
         print(f"memory once complete, game against bare: {pairwise('game', 'bare', 2)}, "
               f"against plain Qt: {pairwise('game', 'plain Qt', 2)}")
     finally:
