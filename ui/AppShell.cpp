@@ -10,11 +10,12 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QIcon>
-#include <QImageReader>
+#include <QImage>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPixmap>
 #include <QRegularExpression>
+#include <QResource>
 #include <QStringList>
 #include <QTimer>
 #include <QTranslator>
@@ -26,6 +27,7 @@
 #include <unistd.h>
 
 #include "MAINICON.xpm"
+#include "zaviltor-16.xpm"
 
 // The icons are compiled into this static library, whose resources register
 // only when asked; the macro must stand outside any namespace.
@@ -107,13 +109,17 @@ void addIconSizes()
 {
     // Drawings at the sizes a caption bar or task switcher asks for on
     // ordinary and dense screens; the menu's larger icons come from the
-    // installed icon theme. They are read as PNG without guessing the format,
-    // which would load every image plugin Qt has.
+    // installed icon theme. The 16-pixel drawing is compiled in like
+    // MAINICON; the 48 and 64 pixel renderings are their PNGs' pixels as raw
+    // RGBA bytes, read where the resources hold them. No image decoder or
+    // image plugin is loaded for either.
     QIcon icon = QApplication::windowIcon();
-    for (const char* file : {":/icons/16.png", ":/icons/48.png", ":/icons/64.png"}) {
-        QImageReader reader(QLatin1String(file), "png");
-        reader.setAutoDetectImageFormat(false);
-        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    icon.addPixmap(QPixmap(ICON_16));
+    for (const int size : {48, 64}) {
+        const QResource pixels(QStringLiteral(":/icons/%1.rgba").arg(size));
+        if (pixels.compressionAlgorithm() != QResource::NoCompression || pixels.size() != qint64(size) * size * 4)
+            continue;
+        icon.addPixmap(QPixmap::fromImage(QImage(pixels.data(), size, size, size * 4, QImage::Format_RGBA8888)));
     }
     QApplication::setWindowIcon(icon);
 }

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QPixmap>
 #include <QSet>
 #include <QTest>
 #include <QAction>
@@ -104,6 +105,27 @@ private Q_SLOTS:
         for (int size : {16, 32, 48})
             QVERIFY(QApplication::windowIcon().availableSizes().contains(QSize(size, size)));
         QVERIFY2(paintedBeforeTheSizes, "the sizes came before the window's first frame");
+    }
+
+    // The window carries its sizes in a form it reads without an image
+    // decoder; they must be the very pixels the icon theme installs.
+    void windowIconSizesAreTheIconThemesPixels_data() { everyIconSizeShowsTheSameDrawing_data(); }
+
+    void windowIconSizesAreTheIconThemesPixels()
+    {
+        QFETCH(int, size);
+        // Both as a pixmap holds them, in the screen's format.
+        const QImage png(QStringLiteral(ZAVILTOR_ICON_DIR "/zaviltor-%1.png").arg(size));
+        QCOMPARE(png.size(), QSize(size, size));
+        const QImage theme = QPixmap::fromImage(png).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage window = QApplication::windowIcon().pixmap(QSize(size, size), 1.0).toImage()
+                                  .convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(window.size(), theme.size());
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                QVERIFY2(window.pixel(x, y) == theme.pixel(x, y),
+                         qPrintable(QStringLiteral("%1,%2: %3 instead of %4").arg(x).arg(y)
+                                        .arg(window.pixel(x, y), 8, 16).arg(theme.pixel(x, y), 8, 16)));
     }
 
     // The icon is one drawing at every size: each of the window's sizes, seen
