@@ -45,15 +45,20 @@ public:
         static const wl_registry_listener listener = {&Protocols::global, &Protocols::globalRemoved};
         wl_registry_add_listener(registry, &listener, this);
         wl_display_roundtrip_queue(m_display, m_queue);
+        // gtk_shell1 is bound only where it is spoken: once every protocol
+        // is known, and only where Qt does not speak xdg-dialog instead. The
+        // first version is all that is spoken here.
+        if (m_gtkShellName && !qtSpeaksForUs())
+            m_gtkShell = static_cast<gtk_shell1*>(wl_registry_bind(registry, m_gtkShellName, &gtk_shell1_interface, 1));
         // The registry stays: destroying it would leave the compositor's
         // later announcements for a proxy that is gone.
     }
 
-    bool knowsModality() const { return (m_xdgDialog && qtSpeaksXdgDialog) || m_gtkShell; }
+    bool knowsModality() const { return qtSpeaksForUs() || m_gtkShell; }
 
     // The compositor is told through gtk_shell1 only where Qt tells it
-    // nothing itself.
-    gtk_shell1* gtkShell() const { return (m_xdgDialog && qtSpeaksXdgDialog) ? nullptr : m_gtkShell; }
+    // nothing itself; null elsewhere.
+    gtk_shell1* gtkShell() const { return m_gtkShell; }
 
     // Sends the requests made so far, and drops the events that came for
     // our objects since last time (the compositor's configure events for
@@ -66,21 +71,23 @@ public:
     }
 
 private:
-    static void global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t)
+    static void global(void* data, wl_registry*, uint32_t name, const char* interface, uint32_t)
     {
         auto* self = static_cast<Protocols*>(data);
-        if (std::strcmp(interface, "xdg_wm_dialog_v1") == 0) {
+        if (std::strcmp(interface, "xdg_wm_dialog_v1") == 0)
             self->m_xdgDialog = true;
-        } else if (std::strcmp(interface, gtk_shell1_interface.name) == 0 && !self->m_gtkShell) {
-            // The first version is all that is spoken here.
-            self->m_gtkShell = static_cast<gtk_shell1*>(wl_registry_bind(registry, name, &gtk_shell1_interface, 1));
-        }
+        else if (std::strcmp(interface, gtk_shell1_interface.name) == 0 && !self->m_gtkShellName)
+            self->m_gtkShellName = name;
     }
     static void globalRemoved(void*, wl_registry*, uint32_t) {}
+
+    // Whether Qt itself declares a modal window modal to this compositor.
+    bool qtSpeaksForUs() const { return m_xdgDialog && qtSpeaksXdgDialog; }
 
     wl_display* m_display = nullptr;
     wl_event_queue* m_queue = nullptr;
     gtk_shell1* m_gtkShell = nullptr;
+    uint32_t m_gtkShellName = 0;
     bool m_xdgDialog = false;
 };
 

@@ -478,7 +478,11 @@ def boxes_stay_in_front(x, out, shell, orca, log, game, app, frame):
     made = wait_for("the box's toplevel", lambda: (t := toplevels(log)) and len(t) == 2 and t)
     how = declared_modal(log, *made[1])
     assert how, f"the box, xdg_toplevel {made[1][0]}, was not declared modal before it was drawn"
-    print(f"the box was declared modal with {how} before it was drawn")
+    # One protocol speaks for the box: where Qt sends xdg-dialog, the game
+    # binds no gtk_shell1 of its own.
+    bound_gtk_shell = re.search(r"wl_registry[@#]\d+\.bind\(\d+, \"gtk_shell1\"", log.read_text(errors="replace"))
+    assert not (how.startswith("xdg_dialog") and bound_gtk_shell), "gtk_shell1 was bound beside xdg-dialog"
+    print(f"the box was declared modal with {how} before it was drawn; gtk_shell1 bound: {bool(bound_gtk_shell)}")
 
     def in_front(after):
         # Waited for as a whole: a box maximised is put back to its own size
