@@ -487,18 +487,12 @@ def boxes_stay_in_front(x, out, shell, orca, log, game, app, frame):
     def in_front(after):
         # Waited for as a whole: a box maximised is put back to its own size
         # only once the game has heard of it.
-        seen = {}
-
-        def settled():
-            state = seen["state"] = focused(shell, "zaviltor")
-            return (active(box) and focused_state(ok) and state and state["type"] == MODAL_DIALOG
-                    and state["attached"] and not state["minimized"] and not state["maximized"]
-                    and state["parent"] and state["parent"]["title"] == "Zaviltor"
-                    and not state["parent"]["minimized"] and state)
-        try:
-            state = wait_for(f"the box in front and active after {after}", settled)
-        except AssertionError as error:
-            raise AssertionError(f"{error}; the shell said of the focused window: {seen.get('state')}") from None
+        state = wait_for_box_state(
+            f"the box in front and active after {after}", shell,
+            lambda state: (active(box) and focused_state(ok) and state["type"] == MODAL_DIALOG
+                           and state["attached"] and not state["minimized"] and not state["maximized"]
+                           and state["parent"] and state["parent"]["title"] == "Zaviltor"
+                           and not state["parent"]["minimized"] and state))
         assert len(toplevels(log)) == 2, f"after {after}, the box was made again: {toplevels(log)}"
         x.screenshot(out / f"zaviltor-gnome-{after.replace(' ', '-').replace(chr(39), '')}.png",
                      crop="800x600+0+0")
@@ -541,16 +535,10 @@ def boxes_stay_in_front(x, out, shell, orca, log, game, app, frame):
         x.xdotool("mouseup", "1")
         in_front(way)
         # The shell moves the box after the game: waited for, as a whole.
-        seen = {}
-
-        def in_place():
-            state = seen["state"] = focused(shell, "zaviltor")
+        def in_place(state):
             box_at, game_at = state["frame"][:2], state["parent"]["frame"][:2]
             return [b - g for b, g in zip(box_at, game_at)] == [bx - gx, by - gy] and game_at
-        try:
-            game_at = wait_for(f"the box where it stood on the game after {way}", in_place)
-        except AssertionError as error:
-            raise AssertionError(f"{error}; the shell said of the focused window: {seen.get('state')}") from None
+        game_at = wait_for_box_state(f"the box where it stood on the game after {way}", shell, in_place)
         return [a - b for a, b in zip(game_at, (gx, gy))]
     drag("a drag of the game window", outside_box((gx + 40, gy + 12)))
     if orca:
@@ -578,6 +566,21 @@ def focused(shell, title):
     """What the shell knows of the focused window, if its title is that."""
     state = json.loads(shell.eval(FOCUSED))
     return state if state and state["title"] == title else None
+
+
+def wait_for_box_state(what, shell, accept):
+    """Waits until the box is the focused window and accept, given what the
+    shell knows of it, returns something true, and returns that; fails with
+    what the shell last said of the focused window."""
+    seen = {}
+
+    def probe():
+        state = seen["state"] = focused(shell, "zaviltor")
+        return state and accept(state)
+    try:
+        return wait_for(what, probe)
+    except AssertionError as error:
+        raise AssertionError(f"{error}; the shell said of the focused window: {seen.get('state')}") from None
 
 
 def active(node):
