@@ -23,8 +23,8 @@ play=(
     # build the game
     cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libmpfr-dev
     # the Wayland protocols the window speaks itself: Qt's native interface,
-    # libwayland-client and wayland-scanner
-    qt6-base-private-dev libwayland-dev libwayland-bin
+    # libwayland-client, wayland-scanner and the protocols' descriptions
+    qt6-base-private-dev libwayland-dev libwayland-bin wayland-protocols
     # run it: Qt's X11 and Wayland plugins, and the fonts of the window and its
     # boxes; Tahoma's stand-in where the release has it (a "?" marks a package
     # installed only where the archive has it)

@@ -7,9 +7,17 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <chrono>
 #include <utility>
 
 namespace zaviltor {
+
+namespace {
+
+// How often a window still active in its box's place asks again for the box.
+constexpr std::chrono::milliseconds askAgainAfter{200};
+
+} // namespace
 
 bool placedByCompositor()
 {
@@ -44,14 +52,22 @@ bool CentredOnScreen::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-KeptInFront::KeptInFront(QDialog& box, QWidget* window, bool reopens)
+KeptInFront::KeptInFront(QDialog& box, QWidget* window, BringBack bringBack, Activate activate)
     : QObject(&box)
     , m_box(box)
     , m_window(window)
-    , m_reopens(reopens)
+    , m_bringBack(bringBack)
+    , m_activate(std::move(activate))
 {
     box.installEventFilter(this);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &KeptInFront::focusMoved);
+    m_askAgain.setInterval(askAgainAfter);
+    connect(&m_askAgain, &QTimer::timeout, this, [this] {
+        if (m_box.isVisible() && m_box.windowHandle() && m_window && m_window->windowHandle())
+            m_activate(*m_box.windowHandle(), *m_window->windowHandle());
+        else
+            m_askAgain.stop();
+    });
 }
 
 bool KeptInFront::takeReopening()
@@ -70,18 +86,26 @@ bool KeptInFront::eventFilter(QObject*, QEvent* event)
     return false;
 }
 
-// A box is opened again only once it has been active: a window that takes
+// A box is brought back only once it has been active: a window that takes
 // the focus as the box first comes up, before the compositor has focused
 // the box, does not close it. From then on every activation of the window
-// brings the box back, even when the box came back inactive last time (the
-// compositor focused the window again, as it does when the window is
-// dragged).
+// brings the box back, even when a reopened box came back inactive last
+// time (the compositor focused the window again, as it does while the
+// window is dragged).
 void KeptInFront::focusMoved(QWindow* focused)
 {
+    m_askAgain.stop();
     if (focused && focused == m_box.windowHandle()) {
         m_wasActive = true;
-    } else if (m_reopens && m_wasActive && focused && m_window && focused == m_window->windowHandle()
-               && m_box.isVisible()) {
+        return;
+    }
+    if (m_bringBack == BringBack::Never || !m_wasActive || !focused || !m_window
+        || focused != m_window->windowHandle() || !m_box.isVisible() || !m_box.windowHandle())
+        return;
+    if (m_bringBack == BringBack::ByActivation) {
+        m_activate(*m_box.windowHandle(), *focused);
+        m_askAgain.start();
+    } else {
         m_reopening = true;
         m_box.reject();
     }

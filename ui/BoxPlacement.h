@@ -3,6 +3,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QTimer>
+
+#include <functional>
 
 class QDialog;
 class QWidget;
@@ -35,28 +38,38 @@ private:
 
 // Keeps a box in front of the window it blocks on Wayland, and the size it
 // has, where that is the compositor's to do and a compositor may not. A
-// compositor that is not told that the box is modal (Weston, for one)
-// focuses whatever is clicked, even the window behind the box. Where it is
-// not told, whenever the window becomes active while the box is up, the box
-// is closed and opened again at once: a new dialog of the active window,
-// which the compositor shows in front of it and focuses. (Asking to activate
-// the box instead needs a token the compositor may refuse, and gives no
-// minimised window back.) A box maximised, by the buttons that Qt's own
-// caption bar draws on every window, is put back to its own size wherever.
-// X11 window managers keep a modal dialog in front of its window
-// themselves, and offer it no such buttons.
+// compositor that is not told that the box is modal (KWin 5, Weston)
+// focuses whatever is clicked, even the window behind the box, and a drag
+// of the window's caption bar activates the window. Where it is not told,
+// whenever the window becomes active while the box is up, the box is
+// brought back: where the compositor lets a program pass the focus between
+// its own windows (xdg-activation), the active window asks it to activate
+// the box, and asks again for as long as the window stays active (KWin
+// activates nothing while it moves a window); elsewhere the box is closed and opened again at once, a new
+// dialog of the active window, which the compositor shows in front of it
+// and focuses. A box maximised, by the buttons that Qt's own caption bar
+// draws on every window, is put back to its own size wherever. X11 window
+// managers keep a modal dialog in front of its window themselves, and offer
+// it no such buttons.
 class KeptInFront : public QObject {
 public:
-    // Expects the box, the window it blocks (or none) and whether the box is
-    // opened again when the window becomes active; lives as long as the box.
-    KeptInFront(QDialog& box, QWidget* window, bool reopens);
+    // What brings the box back in front when the window it blocks becomes
+    // active: nothing (the compositor keeps it there), the compositor asked
+    // to activate it, or its opening again.
+    enum class BringBack { Never, ByActivation, ByReopening };
+    // Asks the compositor, on behalf of the active window, to activate the box.
+    using Activate = std::function<void(QWindow& box, QWindow& window)>;
+
+    // Expects the box, the window it blocks (or none), how the box is brought
+    // back and, for ByActivation, what asks for it; lives as long as the box.
+    KeptInFront(QDialog& box, QWidget* window, BringBack bringBack, Activate activate = {});
 
     // Returns whether the box was closed to be opened again, and forgets it.
     bool takeReopening();
 
     // The focus has moved to that window (or to none): the box's own marks
     // it as having been active; the blocked window's, while the box is up
-    // and has once been active, closes the box to be opened again.
+    // and has once been active, brings the box back.
     void focusMoved(QWindow* focused);
     // The box's window has that state: a box maximised or made full screen
     // is put back to its own size.
@@ -68,7 +81,9 @@ protected:
 private:
     QDialog& m_box;
     QPointer<QWidget> m_window;
-    const bool m_reopens;
+    const BringBack m_bringBack;
+    const Activate m_activate;
+    QTimer m_askAgain;
     bool m_watching = false;
     bool m_wasActive = false;
     bool m_reopening = false;

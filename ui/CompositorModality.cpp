@@ -1,6 +1,7 @@
 #include "CompositorModality.h"
 
 #include "gtk-shell-client-protocol.h"
+#include "xdg-activation-v1-client-protocol.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -14,6 +15,7 @@
 #include <wayland-client.h>
 
 #include <cstring>
+#include <string>
 
 namespace zaviltor {
 
@@ -50,6 +52,11 @@ public:
         // first version is all that is spoken here.
         if (m_gtkShellName && !qtSpeaksForUs())
             m_gtkShell = static_cast<gtk_shell1*>(wl_registry_bind(registry, m_gtkShellName, &gtk_shell1_interface, 1));
+        // xdg-activation only where the compositor cannot be told that a
+        // box is modal: there it brings the box back in front.
+        if (m_activationName && !knowsModality())
+            m_activation = static_cast<xdg_activation_v1*>(
+                wl_registry_bind(registry, m_activationName, &xdg_activation_v1_interface, 1));
         // The registry stays: destroying it would leave the compositor's
         // later announcements for a proxy that is gone.
     }
@@ -59,6 +66,27 @@ public:
     // The compositor is told through gtk_shell1 only where Qt tells it
     // nothing itself; null elsewhere.
     gtk_shell1* gtkShell() const { return m_gtkShell; }
+
+    // xdg-activation, where it brings a box back in front; null elsewhere.
+    xdg_activation_v1* activation() const { return m_activation; }
+
+    // Asks for an activation token on behalf of that surface, and returns
+    // it once the compositor has answered; empty if it sent none.
+    std::string tokenFor(wl_surface* surface) const
+    {
+        std::string token;
+        static const xdg_activation_token_v1_listener listener = {
+            [](void* data, xdg_activation_token_v1*, const char* sent) { *static_cast<std::string*>(data) = sent; }};
+        xdg_activation_token_v1* request = xdg_activation_v1_get_activation_token(m_activation);
+        xdg_activation_token_v1_add_listener(request, &listener, &token);
+        xdg_activation_token_v1_set_surface(request, surface);
+        xdg_activation_token_v1_commit(request);
+        // The compositor answers a commit at once: the token is there when
+        // the requests before the roundtrip's have been answered.
+        wl_display_roundtrip_queue(m_display, m_queue);
+        xdg_activation_token_v1_destroy(request);
+        return token;
+    }
 
     // Sends the requests made so far, and drops the events that came for
     // our objects since last time (the compositor's configure events for
@@ -78,6 +106,8 @@ private:
             self->m_xdgDialog = true;
         else if (std::strcmp(interface, gtk_shell1_interface.name) == 0 && !self->m_gtkShellName)
             self->m_gtkShellName = name;
+        else if (std::strcmp(interface, xdg_activation_v1_interface.name) == 0 && !self->m_activationName)
+            self->m_activationName = name;
     }
     static void globalRemoved(void*, wl_registry*, uint32_t) {}
 
@@ -88,6 +118,8 @@ private:
     wl_event_queue* m_queue = nullptr;
     gtk_shell1* m_gtkShell = nullptr;
     uint32_t m_gtkShellName = 0;
+    xdg_activation_v1* m_activation = nullptr;
+    uint32_t m_activationName = 0;
     bool m_xdgDialog = false;
 };
 
@@ -157,6 +189,28 @@ private:
 bool compositorKnowsModality()
 {
     return protocols().knowsModality();
+}
+
+bool compositorActivatesOnRequest()
+{
+    return protocols().activation();
+}
+
+void activateOnBehalfOf(QWindow& box, QWindow& active)
+{
+    const Protocols& offered = protocols();
+    if (!offered.activation() || !box.handle() || !active.handle())
+        return;
+    auto* native = QGuiApplication::platformNativeInterface();
+    auto* boxSurface = static_cast<wl_surface*>(native->nativeResourceForWindow("surface", &box));
+    auto* activeSurface = static_cast<wl_surface*>(native->nativeResourceForWindow("surface", &active));
+    if (!boxSurface || !activeSurface)
+        return;
+    const std::string token = offered.tokenFor(activeSurface);
+    if (token.empty())
+        return;
+    xdg_activation_v1_activate(offered.activation(), token.c_str(), boxSurface);
+    offered.flush();
 }
 
 void declareModalWhenShown(QWidget& box)

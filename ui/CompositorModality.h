@@ -1,6 +1,7 @@
 #pragma once
 
 class QWidget;
+class QWindow;
 
 namespace zaviltor {
 
@@ -14,6 +15,15 @@ namespace zaviltor {
 // compositor which protocols it offers once, at the first call; false off
 // Wayland and where it offers neither that Qt or this unit speaks.
 bool compositorKnowsModality();
+
+// Returns whether the compositor, not told that a box is modal, lets the
+// window a box blocks pass the focus to the box (xdg-activation).
+bool compositorActivatesOnRequest();
+
+// Expects a shown box and the active window it blocks; asks the compositor,
+// on behalf of that window, to activate the box. Does nothing where the
+// compositor is told that boxes are modal or offers no xdg-activation.
+void activateOnBehalfOf(QWindow& box, QWindow& active);
 
 // Expects a modal box before it is first shown; each time it is shown,
 // tells the compositor through gtk_shell1 that it is modal, where that is

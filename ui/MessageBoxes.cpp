@@ -160,13 +160,17 @@ void showBox(QWidget* window, const QString& text, BoxIcon icon, const char* obj
     // Where the platform lets a program place its windows, the box stands in
     // the middle of the screen; elsewhere the compositor puts it over its
     // window, is told that the box is modal, and keeps it in front; where the
-    // compositor cannot be told, the box keeps itself in front.
+    // compositor cannot be told, the box has itself brought back in front.
     KeptInFront* keeper = nullptr;
     if (!placedByCompositor()) {
         new CentredOnScreen(box, window, available);
     } else {
         declareModalWhenShown(box);
-        keeper = new KeptInFront(box, window, !compositorKnowsModality());
+        using BringBack = KeptInFront::BringBack;
+        const BringBack bringBack = compositorKnowsModality()         ? BringBack::Never
+                                    : compositorActivatesOnRequest() ? BringBack::ByActivation
+                                                                     : BringBack::ByReopening;
+        keeper = new KeptInFront(box, window, bringBack, activateOnBehalfOf);
     }
     // Esc rejects the dialog, which closes it as OK does.
     do

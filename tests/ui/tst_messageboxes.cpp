@@ -49,7 +49,7 @@ private Q_SLOTS:
         QWidget& window = shown.window;
         QDialog& box = shown.box;
         QTest::qWait(20); // the focus settles before the rules watch it
-        auto* keeper = new zaviltor::KeptInFront(box, &window, true);
+        auto* keeper = new zaviltor::KeptInFront(box, &window, zaviltor::KeptInFront::BringBack::ByReopening);
         QSignalSpy rejected(&box, &QDialog::rejected);
         const auto reopened = [&] { return rejected.count() == 1 && keeper->takeReopening() && !keeper->takeReopening(); };
 
@@ -105,7 +105,7 @@ private Q_SLOTS:
         QVERIFY(shown.shown());
         QWidget& window = shown.window;
         QDialog& box = shown.box;
-        auto* keeper = new zaviltor::KeptInFront(box, &window, false);
+        auto* keeper = new zaviltor::KeptInFront(box, &window, zaviltor::KeptInFront::BringBack::Never);
         QSignalSpy rejected(&box, &QDialog::rejected);
         keeper->focusMoved(box.windowHandle());
         keeper->focusMoved(window.windowHandle());
@@ -115,6 +115,55 @@ private Q_SLOTS:
         box.windowHandle()->setWindowStates(Qt::WindowMaximized);
         keeper->stateChanged(Qt::WindowMaximized);
         QCOMPARE(box.windowHandle()->windowStates(), Qt::WindowNoState);
+    }
+
+    // Where the compositor lets the window pass the focus to its box, the
+    // box is never closed: each activation of the window, once the box has
+    // been active and while it is shown, asks for the box to be activated
+    // on the window's behalf, with the two windows as they are, and asks
+    // again for as long as the window keeps the focus.
+    void aBoxIsActivatedOnTheWindowsBehalfWhereTheCompositorAllowsIt()
+    {
+        WindowWithBox shown;
+        QVERIFY(shown.shown());
+        QWidget& window = shown.window;
+        QDialog& box = shown.box;
+        QList<QPair<QWindow*, QWindow*>> asked;
+        auto* keeper = new zaviltor::KeptInFront(box, &window, zaviltor::KeptInFront::BringBack::ByActivation,
+                                                 [&](QWindow& boxWindow, QWindow& active) {
+                                                     asked.append(qMakePair(&boxWindow, &active));
+                                                 });
+        QSignalSpy rejected(&box, &QDialog::rejected);
+        const QPair<QWindow*, QWindow*> expected{box.windowHandle(), window.windowHandle()};
+
+        keeper->focusMoved(window.windowHandle());
+        keeper->focusMoved(box.windowHandle());
+        keeper->focusMoved(nullptr);
+        QTest::qWait(300);
+        QVERIFY(asked.isEmpty()); // not active since it was opened, then the focus left the game
+        keeper->focusMoved(box.windowHandle());
+        keeper->focusMoved(window.windowHandle());
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.last(), expected);
+        // Refused, or put off while the compositor moves the window: asked again.
+        QTRY_VERIFY(asked.size() >= 3);
+        QCOMPARE(asked.last(), expected);
+        QCOMPARE(rejected.count(), 0);
+        QVERIFY(box.isVisible());
+        QVERIFY(!keeper->takeReopening());
+
+        // Once the box has the focus, nothing more is asked.
+        keeper->focusMoved(box.windowHandle());
+        const auto count = asked.size();
+        QTest::qWait(300);
+        QCOMPARE(asked.size(), count);
+
+        keeper->focusMoved(window.windowHandle());
+        QCOMPARE(asked.size(), count + 1);
+        box.hide();
+        QTest::qWait(300);
+        keeper->focusMoved(window.windowHandle());
+        QCOMPARE(asked.size(), count + 1); // a box no longer shown is left alone
     }
 
     void fullStopIsAddedAfterCharactersThatSortAfterIt_data()
