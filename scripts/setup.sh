@@ -44,9 +44,9 @@ test=(
     python3 python3-gi python3-pyatspi python3-xlib dbus at-spi2-core
     # a real X server for the end-to-end tests, and what drives and photographs it
     xvfb x11-utils xdotool imagemagick openbox
-    # desktop integration, checks of the Debian package, and two Wayland
-    # compositors: Weston and GNOME Shell
-    desktop-file-utils appstream lintian weston gnome-shell
+    # desktop integration, checks of the Debian package, and three Wayland
+    # compositors: Weston, GNOME Shell and KWin with its window frames
+    desktop-file-utils appstream lintian weston gnome-shell kwin-wayland kwin-style-breeze
     # the screen reader, its speech, and libao's null output for it to speak to
     orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng speech-dispatcher-audio-plugins
 )

@@ -19,7 +19,7 @@ import time
 
 import pyatspi
 
-from compositors import gnome_shell_nested, weston_headless, weston_nested
+from compositors import gnome_shell_nested, kwin_nested, weston_headless, weston_nested
 from screen_reader import Orca
 from xsession import (ALERT, BOX, DIALOG, FRAME, LABEL, PUSH_BUTTON, TEXT, TIMEOUT, XServer, centre, ended_cleanly,
                       extents, find, game_env, in_private_session, role_name, running_game, stop, text_of, wait_for,
@@ -556,6 +556,94 @@ def boxes_stay_in_front(x, out, shell, orca, log, game, app, frame):
     ended_cleanly(game)
 
 
+def kwin_boxes(executable, out):
+    """Under real KWin, nested in Xvfb, with real input through XTEST, the
+    box stays in front of the game and active whatever the player does to
+    get past it: a click on the game, a drag of the game window by its
+    caption bar, and a drag inside it with the Super key held, KWin's own
+    way to move a window. KWin 6 is told that the box is modal (xdg-dialog); KWin 5 is
+    not, and there the game asks KWin to activate the box (xdg-activation)
+    instead of opening it again. Each is checked by state: what KWin itself
+    says of the windows (a script of its own), the active window and the
+    focus on the accessibility bus, and the game's protocol log, in which
+    the box is made once. Then Enter closes the box."""
+    out.mkdir(parents=True, exist_ok=True)
+    with XServer(size="1024x768x24") as x, kwin_nested(x, 800, 600) as kwin:
+        log = kwin.runtime / "wayland-debug.log"
+        try:
+            with open(log, "w") as protocol, \
+                    running_game(executable, kwin.env(WAYLAND_DEBUG="client"), stderr=protocol) as (game, app):
+                frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
+                wait_for("the window active", lambda: active(frame) and kwin_active(kwin, "Zaviltor"))
+                find(frame, PUSH_BUTTON, "smíchat").queryAction().doAction(0)
+                box = wait_for("the box", lambda: find(app, BOX, "zaviltor"))
+                ok = find(box, PUSH_BUTTON, "OK")
+                made = wait_for("the box's toplevel", lambda: (t := toplevels(log)) and len(t) == 2 and t)
+                text = log.read_text(errors="replace")
+                how = declared_modal(log, *made[1])
+                if re.search(r'global\(\d+, "xdg_wm_dialog_v1"', text):
+                    assert how == "xdg_dialog_v1.set_modal", f"the box was not declared modal: {how}"
+                else:
+                    assert how is None, how
+                print(f"the box was declared modal with {how}" if how else "KWin offers no xdg-dialog")
+
+                def in_front(after):
+                    seen = {}
+
+                    def probe():
+                        windows = seen["windows"] = kwin.windows()
+                        boxes = [w for w in windows if w["caption"] == "zaviltor"]
+                        return (active(box) and focused_state(ok) and len(boxes) == 1 and boxes[0]["active"]
+                                and not boxes[0]["minimized"] and boxes[0]["parent"] == "Zaviltor" and boxes[0])
+                    try:
+                        shown = wait_for(f"the box in front and active after {after}", probe)
+                    except AssertionError as error:
+                        raise AssertionError(f"{error}; KWin said: {seen.get('windows')}") from None
+                    assert len(toplevels(log)) == 2, f"after {after}, the box was made again: {toplevels(log)}"
+                    x.screenshot(out / f"zaviltor-kwin-{after.replace(' ', '-')}.png", crop="800x600+0+0")
+                    game_frame = next(w["frame"] for w in kwin.windows() if w["caption"] == "Zaviltor")
+                    print(f"after {after}: the box, a dialog of the game, active with OK focused; "
+                          f"the box at {shown['frame']}, the game at {game_frame}")
+                    return shown["frame"], game_frame
+
+                (bx, by, bw, bh), (gx, gy, gw, gh) = in_front("opening")
+                on_game = (gx + gw - 15, gy + gh - 15)
+                assert not (bx <= on_game[0] < bx + bw and by <= on_game[1] < by + bh), "the click would hit the box"
+
+                def drag(grip, *held):
+                    for key in held:
+                        x.xdotool("keydown", key)
+                    x.xdotool("mousemove", *grip, "mousedown", "1")
+                    for step in range(1, 11):
+                        x.xdotool("mousemove", grip[0] - 6 * step, grip[1] + 4 * step)
+                        time.sleep(0.05)
+                    x.xdotool("mouseup", "1")
+                    for key in held:
+                        x.xdotool("keyup", key)
+                x.xdotool("mousemove", *on_game, "click", "1")
+                in_front("a click on the game")
+                game_at = [gx, gy]
+                for way, grip, held in (("a drag of the game window", (40, 12), ()),
+                                        ("a Super drag of the game window", (40, gh - 40), ("super",))):
+                    drag((game_at[0] + grip[0], game_at[1] + grip[1]), *held)
+                    _, moved = in_front(way)
+                    assert moved[:2] != game_at, f"{way} did not move the game window"
+                    game_at = moved[:2]
+                x.xdotool("key", "Return")
+                wait_for("the box to close", lambda: find(app, BOX, "zaviltor") is None)
+                wait_for("the window active again", lambda: active(frame) and kwin_active(kwin, "Zaviltor"))
+        finally:
+            if log.exists():
+                shutil.copy(log, out / "zaviltor-kwin-wayland-debug.log")
+            if kwin.log.exists():
+                shutil.copy(kwin.log, out / "kwin.log")
+
+
+def kwin_active(kwin, caption):
+    """Whether KWin's active window has that caption."""
+    return any(w["active"] and w["caption"] == caption for w in kwin.windows())
+
+
 def orca_version():
     """The major version of the Orca installed."""
     return int(re.search(r"(\d+)", subprocess.run(["orca", "--version"], capture_output=True, text=True,
@@ -691,6 +779,8 @@ if __name__ == "__main__":
         wayland_boxes(executable, pathlib.Path(sys.argv[3]))
     elif mode == "gnome-boxes":
         gnome_boxes(executable, pathlib.Path(sys.argv[3]))
+    elif mode == "kwin-boxes":
+        kwin_boxes(executable, pathlib.Path(sys.argv[3]))
     elif mode == "at-spi-insertions":
         at_spi_insertions(executable)
     elif mode == "no-display":

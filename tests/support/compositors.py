@@ -1,8 +1,8 @@
 """The Wayland compositors the end-to-end tests run the game in, each a
 context manager that yields a Compositor once its socket is there, and ends
 it, and its runtime folder, when the block ends: Weston headless, Weston
-nested in an X server, and GNOME Shell nested in an X server as a GNOME
-session has it."""
+nested in an X server, GNOME Shell nested in an X server as a GNOME
+session has it, and KWin nested in an X server."""
 
 import contextlib
 import json
@@ -151,3 +151,66 @@ def gnome_shell_nested(x, mode):
         system_bus.terminate()
         system_bus.wait(timeout=10)
         shutil.rmtree(home, ignore_errors=True)
+
+
+class KWin(Compositor):
+    """A running KWin, which runs scripts sent over D-Bus and writes what
+    they print to its log."""
+
+    def __init__(self, runtime, socket):
+        super().__init__(runtime, socket)
+        self.log = self.runtime / "kwin.log"
+        self.scripts = 0
+
+    def windows(self):
+        """What KWin knows of the dialogs and ordinary windows, each a dict:
+        caption, active, minimized, parent (the caption of the window it is
+        a dialog of, or None), and frame (x, y, width, height)."""
+        self.scripts += 1
+        name = f"zaviltor-windows-{self.scripts}"
+        script = self.runtime / f"{name}.js"
+        script.write_text(KWIN_WINDOWS.replace("MARK", name))
+        bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+
+        def call(method, *args):
+            signature = "(" + "s" * len(args) + ")"
+            return bus.call_sync("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", method,
+                                 GLib.Variant(signature, args) if args else None, None, Gio.DBusCallFlags.NONE,
+                                 10000, None)
+        call("loadScript", str(script), name)
+        try:
+            call("start")
+            said = wait_for(f"KWin to run {name}", lambda: re.search(
+                rf"{name} (.*)", self.log.read_text(errors="replace")), 10)
+        finally:
+            call("unloadScript", name)
+        return json.loads(said.group(1))
+
+
+# A KWin script that prints its windows as JSON after a mark: KWin 6 names
+# them windows, KWin 5 clients.
+KWIN_WINDOWS = """(() => {
+    const windows = workspace.windowList ? workspace.windowList() : workspace.clientList();
+    const active = workspace.activeWindow !== undefined ? workspace.activeWindow : workspace.activeClient;
+    const rect = r => [r.x, r.y, r.width, r.height];
+    print("MARK " + JSON.stringify(windows.filter(w => w.normalWindow || w.dialog).map(w => ({
+        caption: w.caption, active: w === active, minimized: w.minimized,
+        parent: w.transientFor ? w.transientFor.caption : null, frame: rect(w.frameGeometry)}))));
+})();
+"""
+
+
+def kwin_nested(x, width, height):
+    """KWin in a window of the X server, its screen that size, with no X11
+    of its own, its scripts' output in its log. It runs from a copy in its
+    runtime folder: Debian gives kwin_wayland a file capability
+    (cap_sys_resource), which a container may refuse to grant, and a copy
+    has none."""
+    def command(runtime):
+        binary = pathlib.Path(runtime) / "kwin_wayland"
+        shutil.copy(shutil.which("kwin_wayland"), binary)
+        return ["sh", "-c", 'exec "$0" "$@" >"$XDG_RUNTIME_DIR/kwin.log" 2>&1', str(binary),
+                f"--x11-display={x.display}", "--socket=zaviltor-kwin", f"--width={width}", f"--height={height}"]
+    env = dict(x.env(), QT_LOGGING_RULES="kwin_scripting=true\nkwin_core.debug=true")
+    env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")  # the compositor's own windows stay off the accessibility bus
+    return _compositor("zaviltor-kwin-", "zaviltor-kwin", command, env, 60, KWin)
