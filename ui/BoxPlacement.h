@@ -38,9 +38,10 @@ private:
 
 // Keeps a box in front of the window it blocks on Wayland, and the size it
 // has, where that is the compositor's to do and a compositor may not. A
-// compositor that is not told that the box is modal (KWin 5, Weston)
-// focuses whatever is clicked, even the window behind the box, and a drag
-// of the window's caption bar activates the window. Where it is not told,
+// compositor that is not told that the box is modal may focus whatever is
+// clicked, even the window behind the box, and activate the window when its
+// caption bar is dragged (KWin 5 does both; Weston keeps a window's dialog
+// focused by itself). Where it is not told,
 // whenever the window becomes active while the box is up, the box is
 // brought back: where the compositor lets a program pass the focus between
 // its own windows (xdg-activation), the active window asks it to activate

@@ -6,6 +6,7 @@ regional decimal comma, a drawn acid diluted right, and five explosions, after
 which the game must end by itself with exit code 0. Saves screenshots of the
 window and of the boxes in the output folder."""
 
+import contextlib
 import json
 import pathlib
 import re
@@ -334,8 +335,7 @@ def wayland_boxes(executable, out):
     compositor for it as a child of its window (xdg_toplevel.set_parent, read
     from the client's protocol log), and a nested Weston in Xvfb shows it over
     the window, with only a close button beside its whole caption (saved as a
-    screenshot). The box is opened through the accessibility interface, as
-    synthetic input does not reach a nested compositor's clients."""
+    screenshot). The box is opened through the accessibility interface."""
     out.mkdir(parents=True, exist_ok=True)
     with XServer(size="800x600x24") as x, weston_nested(x, 800, 600) as compositor:
         log = compositor.runtime / "wayland-debug.log"
@@ -569,10 +569,8 @@ def kwin_boxes(executable, out):
     the box is made once. Then Enter closes the box."""
     out.mkdir(parents=True, exist_ok=True)
     with XServer(size="1024x768x24") as x, kwin_nested(x, 800, 600) as kwin:
-        log = kwin.runtime / "wayland-debug.log"
         try:
-            with open(log, "w") as protocol, \
-                    running_game(executable, kwin.env(WAYLAND_DEBUG="client"), stderr=protocol) as (game, app):
+            with logged_game(executable, kwin, out, "kwin") as (game, app, log):
                 frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
                 wait_for("the window active", lambda: active(frame) and kwin_active(kwin, "Zaviltor"))
                 find(frame, PUSH_BUTTON, "smíchat").queryAction().doAction(0)
@@ -610,22 +608,12 @@ def kwin_boxes(executable, out):
                 on_game = (gx + gw - 15, gy + gh - 15)
                 assert not (bx <= on_game[0] < bx + bw and by <= on_game[1] < by + bh), "the click would hit the box"
 
-                def drag(grip, *held):
-                    for key in held:
-                        x.xdotool("keydown", key)
-                    x.xdotool("mousemove", *grip, "mousedown", "1")
-                    for step in range(1, 11):
-                        x.xdotool("mousemove", grip[0] - 6 * step, grip[1] + 4 * step)
-                        time.sleep(0.05)
-                    x.xdotool("mouseup", "1")
-                    for key in held:
-                        x.xdotool("keyup", key)
                 x.xdotool("mousemove", *on_game, "click", "1")
                 in_front("a click on the game")
                 game_at = [gx, gy]
                 for way, grip, held in (("a drag of the game window", (40, 12), ()),
                                         ("a Super drag of the game window", (40, gh - 40), ("super",))):
-                    drag((game_at[0] + grip[0], game_at[1] + grip[1]), *held)
+                    drag(x, (game_at[0] + grip[0], game_at[1] + grip[1]), (-60, 40), *held)
                     _, moved = in_front(way)
                     assert moved[:2] != game_at, f"{way} did not move the game window"
                     game_at = moved[:2]
@@ -633,10 +621,131 @@ def kwin_boxes(executable, out):
                 wait_for("the box to close", lambda: find(app, BOX, "zaviltor") is None)
                 wait_for("the window active again", lambda: active(frame) and kwin_active(kwin, "Zaviltor"))
         finally:
-            if log.exists():
-                shutil.copy(log, out / "zaviltor-kwin-wayland-debug.log")
             if kwin.log.exists():
                 shutil.copy(kwin.log, out / "kwin.log")
+
+
+def drag(x, grip, by, *held):
+    """Drags with the left button from the grip by that much, in ten steps
+    as a hand moves, with those keys held."""
+    for key in held:
+        x.xdotool("keydown", key)
+    x.xdotool("mousemove", *grip, "mousedown", "1")
+    for step in range(1, 11):
+        x.xdotool("mousemove", grip[0] + by[0] * step // 10, grip[1] + by[1] * step // 10)
+        time.sleep(0.05)
+    x.xdotool("mouseup", "1")
+    for key in held:
+        x.xdotool("keyup", key)
+
+
+def weston_boxes(executable, out):
+    """Under real Weston, nested in Xvfb, with real input through XTEST,
+    Weston keeps the box active whatever the player does to get past it,
+    though it is told nothing of the box but its parent: a click on the
+    game, a drag of the game window by the caption bar that Qt draws, and
+    Weston's window switcher (Super+Tab). Weston offers neither xdg-dialog
+    nor xdg-activation, so the box would be opened again wherever Weston
+    focused the game; it never has to be. Each is checked by state: where
+    Weston last sent the keyboard (the game's protocol log), the active
+    window and the focus on the accessibility bus, and the box made once.
+    Then Enter closes the box. Weston says nothing of where a window is:
+    the pointer, moved over a window, is told where it is in that window."""
+    out.mkdir(parents=True, exist_ok=True)
+    with XServer(size="1024x768x24") as x, weston_nested(x, 800, 600) as weston:
+        with logged_game(executable, weston, out, "weston") as (game, app, log):
+            frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
+            wait_for("the window active", lambda: active(frame))
+            game_surface = toplevels(log)[0][1]
+            text = log.read_text(errors="replace")
+            offered = [p for p in ("xdg_wm_dialog_v1", "xdg_activation_v1", "gtk_shell1")
+                       if re.search(rf'global\(\d+, "{p}"', text)]
+            assert not offered, f"this Weston offers {offered}: the test is for one that offers none"
+
+            def game_origin(near):
+                """Where the game window's surface begins, found with the
+                pointer moved there, which must be over the game."""
+                surface, (lx, ly) = surface_under(x, log, near)
+                assert surface == game_surface, f"{near} is not over the game ({surface})"
+                return near[0] - lx, near[1] - ly
+            gx, gy = game_origin((400, 300))
+            find(frame, PUSH_BUTTON, "smíchat").queryAction().doAction(0)
+            box = wait_for("the box", lambda: find(app, BOX, "zaviltor"))
+            ok = find(box, PUSH_BUTTON, "OK")
+            made = wait_for("the box's toplevel", lambda: (t := toplevels(log)) and len(t) == 2 and t)
+            box_surface = made[1][1]
+
+            def in_front(after):
+                wait_for(f"the box active with OK focused after {after}",
+                         lambda: active(box) and focused_state(ok) and keyboard_on(log) == box_surface)
+                assert len(toplevels(log)) == 2, f"after {after}, the box was made again: {toplevels(log)}"
+                x.screenshot(out / f"zaviltor-weston-{after.replace(' ', '-')}.png", crop="800x600+0+0")
+                print(f"after {after}: the box active with OK focused, Weston's keyboard on it")
+
+            in_front("opening")
+            # A point of the game away from the box, wherever Weston put it.
+            on_game = next(point for point in ((gx + 320, gy + 400), (gx + 20, gy + 400), (gx + 320, gy + 60))
+                           if surface_under(x, log, point)[0] == game_surface)
+            x.xdotool("mousemove", *on_game, "click", "1")
+            in_front("a click on the game")
+            drag(x, (gx + 150, gy + 12), (-120, 80))
+            in_front("a drag of the game window")
+            moved = game_origin((gx + 30 + 20, gy + 80 + 100))
+            assert moved != (gx, gy), "the caption bar did not move the game window"
+            print(f"the game window moved from {(gx, gy)} to {moved}")
+            x.xdotool("keydown", "super", "key", "Tab", "keyup", "super")
+            in_front("the window switcher")
+            x.xdotool("key", "Return")
+            wait_for("the box to close", lambda: find(app, BOX, "zaviltor") is None)
+            wait_for("the window active again", lambda: active(frame) and keyboard_on(log) == game_surface)
+
+
+@contextlib.contextmanager
+def logged_game(executable, compositor, out, name):
+    """Runs the game in the compositor with its protocol log, and yields the
+    game, its accessible application and the log; the log is kept in the
+    output folder as zaviltor-NAME-wayland-debug.log when the block ends."""
+    log = compositor.runtime / "wayland-debug.log"
+    try:
+        with open(log, "w") as protocol, \
+                running_game(executable, compositor.env(WAYLAND_DEBUG="client"), stderr=protocol) as (game, app):
+            yield game, app, log
+    finally:
+        if log.exists():
+            shutil.copy(log, out / f"zaviltor-{name}-wayland-debug.log")
+
+
+def pointer_events(log):
+    """The pointer's enter and motion events in the protocol log, each as
+    (the surface it is over, x, y in that surface)."""
+    events, surface = [], None
+    for kind, entered, px, py in re.findall(
+            r"wl_pointer[@#]\d+\.(enter|motion)\(\d+, (?:wl_surface[@#](\d+), )?([-\d.]+), ([-\d.]+)\)",
+            log.read_text(errors="replace")):
+        surface = entered if kind == "enter" else surface
+        events.append((surface, float(px), float(py)))
+    return events
+
+
+def surface_under(x, log, point):
+    """The surface under that point of the screen, and where in it: the
+    pointer is moved away and there, and the game is told where it is; None
+    and the point if over none of the game's."""
+    x.xdotool("mousemove", 1, 1)
+    time.sleep(0.2)
+    before = len(pointer_events(log))
+    x.xdotool("mousemove", *point)
+    try:
+        surface, px, py = wait_for(f"the pointer at {point}", lambda: (e := pointer_events(log))[before:] and e[-1], 5)
+    except AssertionError:
+        return None, point
+    return surface, (int(px), int(py))
+
+
+def keyboard_on(log):
+    """The surface the compositor last sent the keyboard to, or None."""
+    entered = re.findall(r"wl_keyboard[@#]\d+\.(enter\(\d+, wl_surface[@#](\d+)|leave)", log.read_text(errors="replace"))
+    return entered[-1][1] or None if entered else None
 
 
 def kwin_active(kwin, caption):
@@ -779,6 +888,8 @@ if __name__ == "__main__":
         wayland_boxes(executable, pathlib.Path(sys.argv[3]))
     elif mode == "gnome-boxes":
         gnome_boxes(executable, pathlib.Path(sys.argv[3]))
+    elif mode == "weston-boxes":
+        weston_boxes(executable, pathlib.Path(sys.argv[3]))
     elif mode == "kwin-boxes":
         kwin_boxes(executable, pathlib.Path(sys.argv[3]))
     elif mode == "at-spi-insertions":
