@@ -441,27 +441,15 @@ def gnome_boxes(executable, out):
                 raise AssertionError(f"the shell still shows {state}")
             return True
         wait_for("the overview and the banners to close", desktop_clear, 30)
-        log = shell.runtime / "wayland-debug.log"
-        home = pathlib.Path(tempfile.mkdtemp(prefix="zaviltor-orca-"))
         # Orca 48 and later, under a nested shell, often take the shell's
         # own window for the active one as the game starts, and then hear
         # nothing of the game at all; there the box is heard once by e2e_orca,
-        # on X11, alone.
-        orca = Orca(x, home, out / "orca-debug.log") if orca_version() < 48 else None
-        try:
-            if orca:
-                orca.hear("Orca to start", "Screen reader on")
-            with open(log, "w") as protocol, \
-                    running_game(executable, shell.env(WAYLAND_DEBUG="client"), stderr=protocol) as (game, app):
-                frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
-                wait_for("the window active", lambda: active(frame) and focused(shell, "Zaviltor"))
-                boxes_stay_in_front(x, out, shell, orca, log, game, app, frame)
-        finally:
-            if orca:
-                orca.close()
-            shutil.rmtree(home, ignore_errors=True)
-            if log.exists():
-                shutil.copy(log, out / "zaviltor-gnome-wayland-debug.log")
+        # on X11, and by e2e_weston_boxes.
+        with (screen_reader(x, out / "orca-debug.log") if orca_version() < 48 else contextlib.nullcontext()) as orca, \
+                logged_game(executable, shell, out, "gnome") as (game, app, log):
+            frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
+            wait_for("the window active", lambda: active(frame) and focused(shell, "Zaviltor"))
+            boxes_stay_in_front(x, out, shell, orca, log, game, app, frame)
 
 
 def boxes_stay_in_front(x, out, shell, orca, log, game, app, frame):
@@ -644,7 +632,7 @@ def weston_boxes(executable, out):
     Weston keeps the box active whatever the player does to get past it,
     though it is told nothing of the box but its parent: a click on the
     game, a drag of the game window by the caption bar that Qt draws, and
-    Weston's window switcher (Super+Tab). Weston offers neither xdg-dialog
+    Weston's window switcher (Super+Tab). Orca announces the box once. Weston offers neither xdg-dialog
     nor xdg-activation, so the box would be opened again wherever Weston
     focused the game; it never has to be. Each is checked by state: where
     Weston last sent the keyboard (the game's protocol log), the active
@@ -652,52 +640,86 @@ def weston_boxes(executable, out):
     Then Enter closes the box. Weston says nothing of where a window is:
     the pointer, moved over a window, is told where it is in that window."""
     out.mkdir(parents=True, exist_ok=True)
-    with XServer(size="1024x768x24") as x, weston_nested(x, 800, 600) as weston:
-        with logged_game(executable, weston, out, "weston") as (game, app, log):
-            frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
-            wait_for("the window active", lambda: active(frame))
-            game_surface = toplevels(log)[0][1]
-            text = log.read_text(errors="replace")
-            offered = [p for p in ("xdg_wm_dialog_v1", "xdg_activation_v1", "gtk_shell1")
-                       if re.search(rf'global\(\d+, "{p}"', text)]
-            assert not offered, f"this Weston offers {offered}: the test is for one that offers none"
+    with XServer(size="1024x768x24") as x, weston_nested(x, 800, 600) as weston, \
+            screen_reader(x, out / "orca-weston-debug.log") as orca, \
+            logged_game(executable, weston, out, "weston") as (game, app, log):
+        frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
+        wait_for("the window active", lambda: active(frame))
+        orca.hear("the game's window", "Zaviltor frame")
+        heard_before = orca.heard
+        game_surface = toplevels(log)[0][1]
+        text = log.read_text(errors="replace")
+        offered = [p for p in ("xdg_wm_dialog_v1", "xdg_activation_v1", "gtk_shell1")
+                   if re.search(rf'global\(\d+, "{p}"', text)]
+        assert not offered, f"this Weston offers {offered}: the test is for one that offers none"
 
-            def game_origin(near):
-                """Where the game window's surface begins, found with the
-                pointer moved there, which must be over the game."""
-                surface, (lx, ly) = surface_under(x, log, near)
-                assert surface == game_surface, f"{near} is not over the game ({surface})"
-                return near[0] - lx, near[1] - ly
-            gx, gy = game_origin((400, 300))
+        def game_origin(near):
+            """Where the game window's surface begins, found with the
+            pointer moved there, which must be over the game."""
+            surface, (lx, ly) = surface_under(x, log, near)
+            assert surface == game_surface, f"{near} is not over the game ({surface})"
+            return near[0] - lx, near[1] - ly
+        gx, gy = game_origin((400, 300))
+        def opened(made):
+            """Opens a box, the game's toplevel number made, and returns it,
+            its OK button and its surface."""
             find(frame, PUSH_BUTTON, "smíchat").queryAction().doAction(0)
             box = wait_for("the box", lambda: find(app, BOX, "zaviltor"))
-            ok = find(box, PUSH_BUTTON, "OK")
-            made = wait_for("the box's toplevel", lambda: (t := toplevels(log)) and len(t) == 2 and t)
-            box_surface = made[1][1]
+            surface = wait_for("the box's toplevel", lambda: len(t := toplevels(log)) == made and t[-1][1])
+            return box, find(box, PUSH_BUTTON, "OK"), surface
 
-            def in_front(after):
-                wait_for(f"the box active with OK focused after {after}",
-                         lambda: active(box) and focused_state(ok) and keyboard_on(log) == box_surface)
-                assert len(toplevels(log)) == 2, f"after {after}, the box was made again: {toplevels(log)}"
-                x.screenshot(out / f"zaviltor-weston-{after.replace(' ', '-')}.png", crop="800x600+0+0")
-                print(f"after {after}: the box active with OK focused, Weston's keyboard on it")
+        def in_front(after):
+            wait_for(f"the box active with OK focused after {after}",
+                     lambda: active(box) and focused_state(ok) and keyboard_on(log) == box_surface)
+            assert len(toplevels(log)) == made, f"after {after}, the box was made again: {toplevels(log)}"
+            x.screenshot(out / f"zaviltor-weston-{after.replace(' ', '-')}.png", crop="800x600+0+0")
+            print(f"after {after}: the box active with OK focused, Weston's keyboard on it")
 
-            in_front("opening")
-            # A point of the game away from the box, wherever Weston put it.
-            on_game = next(point for point in ((gx + 320, gy + 400), (gx + 20, gy + 400), (gx + 320, gy + 60))
-                           if surface_under(x, log, point)[0] == game_surface)
-            x.xdotool("mousemove", *on_game, "click", "1")
-            in_front("a click on the game")
-            drag(x, (gx + 150, gy + 12), (-120, 80))
-            in_front("a drag of the game window")
-            moved = game_origin((gx + 30 + 20, gy + 80 + 100))
-            assert moved != (gx, gy), "the caption bar did not move the game window"
-            print(f"the game window moved from {(gx, gy)} to {moved}")
-            x.xdotool("keydown", "super", "key", "Tab", "keyup", "super")
-            in_front("the window switcher")
+        def closed():
             x.xdotool("key", "Return")
             wait_for("the box to close", lambda: find(app, BOX, "zaviltor") is None)
             wait_for("the window active again", lambda: active(frame) and keyboard_on(log) == game_surface)
+
+        made = 2
+        box, ok, box_surface = opened(made)
+        orca.hear("the box", "dialog", SUCCESS)
+        in_front("opening")
+        # A point of the game away from the box, wherever Weston put it.
+        on_game = next(point for point in ((gx + 320, gy + 400), (gx + 20, gy + 400), (gx + 320, gy + 60))
+                       if surface_under(x, log, point)[0] == game_surface)
+        x.xdotool("mousemove", *on_game, "click", "1")
+        in_front("a click on the game")
+        drag(x, (gx + 150, gy + 12), (-120, 80))
+        in_front("a drag of the game window")
+        moved = game_origin((gx + 30 + 20, gy + 80 + 100))
+        assert moved != (gx, gy), "the caption bar did not move the game window"
+        print(f"the game window moved from {(gx, gy)} to {moved}")
+        closed()
+        # Orca speaks of the window once it has spoken of everything before.
+        orca.hear("the window after the box", "Zaviltor frame")
+        orca.heard_once("the box", heard_before, SUCCESS)
+        print("Orca announced the box once")
+        # The window switcher takes the keyboard and gives it back: Orca
+        # announces the box again then, as it does any window that becomes
+        # active again.
+        made = 3
+        box, ok, box_surface = opened(made)
+        x.xdotool("keydown", "super", "key", "Tab", "keyup", "super")
+        in_front("the window switcher")
+        closed()
+
+@contextlib.contextmanager
+def screen_reader(x, log):
+    """Orca, in a home of its own, once it has said that it is on; ended,
+    and its home removed, when the block ends."""
+    home = pathlib.Path(tempfile.mkdtemp(prefix="zaviltor-orca-"))
+    orca = Orca(x, home, log)
+    try:
+        orca.hear("Orca to start", "Screen reader on")
+        yield orca
+    finally:
+        orca.close()
+        shutil.rmtree(home, ignore_errors=True)
 
 
 @contextlib.contextmanager
