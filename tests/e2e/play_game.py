@@ -695,8 +695,8 @@ def weston_boxes(executable, out):
         assert moved != (gx, gy), "the caption bar did not move the game window"
         print(f"the game window moved from {(gx, gy)} to {moved}")
         closed()
-        # Orca speaks of the window once it has spoken of everything before.
-        orca.hear("the window after the box", "Zaviltor frame")
+        # Orca speaks of the window's focus once it has spoken of everything before.
+        orca.hear("the window's focus after the box", "pravidla hry")
         orca.heard_once("the box", heard_before, SUCCESS)
         print("Orca announced the box once")
         # The window switcher takes the keyboard and gives it back: Orca
