@@ -441,11 +441,7 @@ def gnome_boxes(executable, out):
                 raise AssertionError(f"the shell still shows {state}")
             return True
         wait_for("the overview and the banners to close", desktop_clear, 30)
-        # Orca 48 and later, under a nested shell, often take the shell's
-        # own window for the active one as the game starts, and then hear
-        # nothing of the game at all; there the box is heard once by e2e_orca,
-        # on X11, and by e2e_weston_boxes.
-        with (screen_reader(x, out / "orca-debug.log") if orca_version() < 48 else contextlib.nullcontext()) as orca, \
+        with screen_reader(x, out / "orca-debug.log") as orca, \
                 logged_game(executable, shell, out, "gnome") as (game, app, log):
             frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
             wait_for("the window active", lambda: active(frame) and focused(shell, "Zaviltor"))
@@ -454,15 +450,13 @@ def gnome_boxes(executable, out):
 
 def boxes_stay_in_front(x, out, shell, orca, log, game, app, frame):
     """The GNOME box test's part once the game runs, and Orca."""
-    if orca:
-        # Orca follows the focus from the shell's own windows to the game's.
-        orca.hear("the game's window", "Zaviltor frame")
-        heard_before = orca.heard
+    # Orca follows the focus to the game's window.
+    orca.hear("the game's window", "Zaviltor frame")
+    heard_before = orca.heard
     find(frame, PUSH_BUTTON, "smíchat").queryAction().doAction(0)
     box = wait_for("the box", lambda: find(app, BOX, "zaviltor"))
     ok = find(box, PUSH_BUTTON, "OK")
-    if orca:
-        orca.hear("the box", "dialog", SUCCESS)
+    orca.hear("the box", "dialog", SUCCESS)
     made = wait_for("the box's toplevel", lambda: (t := toplevels(log)) and len(t) == 2 and t)
     how = declared_modal(log, *made[1])
     assert how, f"the box, xdg_toplevel {made[1][0]}, was not declared modal before it was drawn"
@@ -529,9 +523,8 @@ def boxes_stay_in_front(x, out, shell, orca, log, game, app, frame):
         game_at = wait_for_box_state(f"the box where it stood on the game after {way}", shell, in_place)
         return [a - b for a, b in zip(game_at, (gx, gy))]
     drag("a drag of the game window", outside_box((gx + 40, gy + 12)))
-    if orca:
-        orca.heard_once("the box", heard_before, SUCCESS)
-        print("Orca announced the box once, whatever was done to get past it")
+    orca.heard_once("the box", heard_before, SUCCESS)
+    print("Orca announced the box once, whatever was done to get past it")
     # The shell takes the keyboard for as long as it moves a window, and gives
     # it back after: Orca may announce the box again then, as it does any
     # window that becomes active again.
@@ -773,12 +766,6 @@ def keyboard_on(log):
 def kwin_active(kwin, caption):
     """Whether KWin's active window has that caption."""
     return any(w["active"] and w["caption"] == caption for w in kwin.windows())
-
-
-def orca_version():
-    """The major version of the Orca installed."""
-    return int(re.search(r"(\d+)", subprocess.run(["orca", "--version"], capture_output=True, text=True,
-                                                   check=True).stdout).group(1))
 
 
 def focused(shell, title):

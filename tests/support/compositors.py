@@ -129,7 +129,8 @@ def gnome_shell_nested(x, mode):
     kept in a key file there, and the extension that turns unsafe mode on. As in a GNOME session, XDG_CURRENT_DESKTOP is GNOME, which
     turns on what Debian sets for GNOME alone (attaching modal dialogs to
     their windows among it), and there is a system bus: a private one, since
-    the shell stops at start-up where there is none."""
+    the shell stops at start-up where there is none. The shell's own
+    accessibility bridge is off."""
     home = tempfile.mkdtemp(prefix="zaviltor-shell-home-")
     _shell_home(home)
     read, write = os.pipe()
@@ -138,9 +139,13 @@ def gnome_shell_nested(x, mode):
     os.close(write)
     with os.fdopen(read) as pipe:
         address = pipe.readline().strip()
+    # The shell's own accessibility bridge stays off: nested, the shell's
+    # stage is a window of the X server that keeps the X server's focus, and
+    # Orca 48 takes it for the active window and hears nothing of the game.
+    # (In a session of its own the stage is the screen, not a window.)
     env = dict(x.env(), HOME=home, XDG_CURRENT_DESKTOP="GNOME", GSETTINGS_BACKEND="keyfile",
                XDG_CONFIG_HOME=os.path.join(home, ".config"), XDG_DATA_HOME=os.path.join(home, ".local/share"),
-               DBUS_SYSTEM_BUS_ADDRESS=address, MUTTER_DEBUG_DUMMY_MODE_SPECS=mode)
+               DBUS_SYSTEM_BUS_ADDRESS=address, MUTTER_DEBUG_DUMMY_MODE_SPECS=mode, NO_AT_BRIDGE="1")
     try:
         with _compositor("zaviltor-shell-", "zaviltor-shell",
                          lambda runtime: ["gnome-shell", "--nested", "--wayland", "--no-x11",
