@@ -12,7 +12,10 @@ import time
 
 import pyatspi
 
-TIMEOUT = 15.0
+# How long a test waits for a state before it fails: long, since every wait
+# ends as soon as the state is there, and a machine running several desktops'
+# tests side by side may take many seconds to map a window.
+TIMEOUT = 30.0
 RUNTIME_DIR = os.environ.get("XDG_RUNTIME_DIR", "")
 
 # Roles are compared by number: their names change between at-spi2-core
