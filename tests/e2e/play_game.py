@@ -194,7 +194,9 @@ def played_and_closed(x, game, app, out, desktop_entry):
     # One mix first, so that the counts are not where they started.
     button2 = wait_for("the mix button", lambda: find(app, PUSH_BUTTON, "smíchat"))
     x.xdotool("mousemove", *centre(button2), "click", "1")
-    wait_for("the message box", lambda: find(app, LABEL, SUCCESS))
+    box = wait_for("the message box", lambda: (b := find(app, BOX, "zaviltor")) and find(b, LABEL, SUCCESS) and b)
+    # Enter goes to the box once the window manager has made it active.
+    wait_for("the box active", lambda: active(box))
     x.xdotool("key", "Return")
     wait_for("the box to close", lambda: find(app, LABEL, SUCCESS) is None)
     assert shown_counts(find(app, FRAME, "Zaviltor")) == ("1", "0")
@@ -233,6 +235,7 @@ def scaled(executable, out):
                 time.sleep(0.2)
                 bx, by, bw, bh = (round(v * ratio) for v in extents(box))
                 x.screenshot(out / f"zaviltor-box-scale-{factor}.png", crop=f"{bw}x{bh}+{bx}+{by}")
+                wait_for("the box active", lambda: active(box))
                 x.xdotool("key", "Return")
                 wait_for("the box to close", lambda: find(app, BOX, "zaviltor") is None)
                 x.activate(window)
