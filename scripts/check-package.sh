@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package, checks it with lintian, installs it with apt-get
 # and starts the installed game from its menu entry in Xvfb, which must show
-# its window and end cleanly when the window is closed. The package is
+# its window and end cleanly when the window is closed, and plays it on Wayland. The package is
 # removed again afterwards, unless the game was installed before.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,6 +22,8 @@ else
 fi
 "${sudo[@]}" apt-get install -y -qq --reinstall "./$deb" >/dev/null
 # Started from the menu entry that the package installed, as a desktop starts
-# it, without /usr/games on PATH.
+# it, without /usr/games on PATH; then played on Wayland (Weston, headless),
+# where it loads its Wayland module from where the package put it.
 entry=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | sed -n 's|^\./usr/share/applications/\(.*\.desktop\)$|/usr/share/applications/\1|p')
 PYTHONPATH=tests/support /usr/bin/python3 tests/e2e/play_game.py close entry "$(dirname "$deb")/screenshots" "$entry"
+PYTHONPATH=tests/support /usr/bin/python3 tests/e2e/play_game.py wayland /usr/games/zaviltor

@@ -9,11 +9,12 @@ namespace zaviltor {
 // blocks, so that it keeps the box in front, focuses the box at a click on
 // the window, and lets it be neither minimised nor maximised: through
 // xdg-dialog, which Qt speaks itself from 6.8 on, or through GNOME's
-// gtk_shell1, which is spoken here.
+// gtk_shell1, which the game's Wayland module speaks (wayland/), loaded at
+// the first call on Wayland and never elsewhere.
 
 // Returns whether the compositor is told that a box is modal. Asks the
 // compositor which protocols it offers once, at the first call; false off
-// Wayland and where it offers neither that Qt or this unit speaks.
+// Wayland and where it offers neither that Qt or the module speaks.
 bool compositorKnowsModality();
 
 // Returns whether the compositor, not told that a box is modal, lets the

@@ -31,6 +31,17 @@ EXPLOSION = "Ouha, výbuch tě připravil o život! "
 OVERDONE = "To jsi přehnal!"
 
 
+# The game's Wayland module, which it loads on Wayland alone.
+WAYLAND_MODULE = "libzaviltor-wayland.so"
+
+
+def mapped_libraries(game):
+    """The file names of the libraries the running game has mapped."""
+    with open(f"/proc/{game.pid}/maps") as maps:
+        mappings = [line.split(maxsplit=5) for line in maps]
+    return {pathlib.Path(fields[5].strip()).name for fields in mappings if len(fields) == 6 and fields[5].startswith("/")}
+
+
 def shown_counts(frame):
     """The attempt and explosion counts, as a screen reader hears them."""
     return tuple(wait_for(title, lambda: find(frame, LABEL, startswith=title + ": ")).name.split(": ")[1]
@@ -102,6 +113,11 @@ def main(executable, out):
         answer_box(SUCCESS, close="Return", shot="zaviltor-message-box.png")
         assert counts() == ("1", "0"), counts()
         assert text_of(edit1) == ""
+        # On X11, with a box shown, nothing of Wayland's is loaded.
+        libraries = mapped_libraries(game)
+        assert WAYLAND_MODULE not in libraries, f"{WAYLAND_MODULE} is loaded on X11"
+        wayland_client = sorted(name for name in libraries if name.startswith("libwayland-client"))
+        print(f"on X11 after a box: the Wayland module not loaded; libwayland-client: {wayland_client or 'not loaded'}")
 
         # Not a number: the error box, and nothing changes.
         type_water("abc")
@@ -268,6 +284,9 @@ def wayland(executable):
         press(mix)
         answer(SUCCESS)
         assert counts() == ("1", "0"), counts()
+        # The box was shown through the game's Wayland module, which lies
+        # where the executable finds it, built or installed.
+        assert WAYLAND_MODULE in mapped_libraries(game), f"{WAYLAND_MODULE} is not loaded"
         water.queryEditableText().setTextContents("1")
         wait_for("1 in the water field", lambda: text_of(water) == "1")
         for n in range(1, 6):
@@ -277,7 +296,7 @@ def wayland(executable):
                 wait_for(f"{n} explosions", lambda: counts() == (str(n + 1), str(n)))
         answer(OVERDONE)
         ended_cleanly(game)
-        print("on Wayland: a success, five explosions, exit code 0")
+        print(f"on Wayland, with {WAYLAND_MODULE} loaded: a success, five explosions, exit code 0")
 
 
 def x11_boxes(executable, out):
