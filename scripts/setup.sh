@@ -72,7 +72,11 @@ architectures)
     ;;
 arm64-game)
     "$0" test
-    wanted=(g++-aarch64-linux-gnu qemu-user qt6-base-dev:arm64 qt6-qpa-plugins:arm64 libmpfr-dev:arm64 libgl-dev:arm64)
+    # Qt, MPFR and, for the Wayland module, Qt's native interface and
+    # libwayland-client, as arm64's; wayland-scanner and the protocols'
+    # descriptions are this machine's, from the test profile
+    wanted=(g++-aarch64-linux-gnu qemu-user qt6-base-dev:arm64 qt6-base-private-dev:arm64 qt6-qpa-plugins:arm64
+            libmpfr-dev:arm64 libgl-dev:arm64 libwayland-dev:arm64)
     ;;
 fresh-root)
     wanted=(mmdebstrap util-linux)
