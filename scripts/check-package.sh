@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package, checks it with lintian, installs it with apt-get
 # and starts the installed game from its menu entry in Xvfb, which must show
-# its window and end cleanly when the window is closed, and plays it on Wayland. The package is
-# removed again afterwards, unless the game was installed before.
+# its window and end cleanly when the window is closed, and plays it on
+# Wayland. The package is removed again afterwards, unless the game was
+# installed before.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test

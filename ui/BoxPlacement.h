@@ -41,12 +41,12 @@ private:
 // compositor that is not told that the box is modal may focus whatever is
 // clicked, even the window behind the box, and activate the window when its
 // caption bar is dragged (KWin 5 does both; Weston keeps a window's dialog
-// focused by itself). Where it is not told,
-// whenever the window becomes active while the box is up, the box is
-// brought back: where the compositor lets a program pass the focus between
-// its own windows (xdg-activation), the active window asks it to activate
-// the box, and asks again for as long as the window stays active (KWin
-// activates nothing while it moves a window); elsewhere the box is closed and opened again at once, a new
+// focused by itself). Where it is not told, whenever the window becomes
+// active while the box is up, the box is brought back: where the compositor
+// lets a program pass the focus between its own windows (xdg-activation),
+// the active window asks it to activate the box, and asks again for as long
+// as the window stays active (KWin activates nothing while it moves a
+// window); elsewhere the box is closed and opened again at once, a new
 // dialog of the active window, which the compositor shows in front of it
 // and focuses. A box maximised, by the buttons that Qt's own caption bar
 // draws on every window, is put back to its own size wherever. X11 window

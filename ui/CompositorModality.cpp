@@ -1,9 +1,9 @@
 #include "CompositorModality.h"
 
+#include "BoxPlacement.h"
 #include "wayland/WaylandModality.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QLibrary>
 #include <QString>
 #include <QtGlobal>
@@ -19,7 +19,7 @@ namespace {
 // executable, which is also where the build tree has it.
 const WaylandModality* loadWaylandModality()
 {
-    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    if (!placedByCompositor())
         return nullptr;
     QLibrary module(QCoreApplication::applicationDirPath() + QStringLiteral("/" ZAVILTOR_WAYLAND_MODULE));
     using Entry = const WaylandModality* (*)();

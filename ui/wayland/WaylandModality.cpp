@@ -33,8 +33,9 @@ class Protocols {
 public:
     Protocols()
     {
+        // The module is loaded on Wayland alone.
         auto* native = QGuiApplication::platformNativeInterface();
-        if (!native || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        if (!native)
             return;
         m_display = static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"));
         if (!m_display)
