@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs every benchmark on a release build (build-release/): the number reader
-# against strtold, start-up and memory against three yardsticks, and the time
-# from a click on "smíchat" to the box on screen. Each prints its figures and
-# the command that produced them.
+# against strtold, start-up and memory against three yardsticks, the game's
+# start step by step, and the time from a click on "smíchat" to the box on
+# screen. Each prints its figures and the command that produced them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The X session helpers that the end-to-end tests use too.
@@ -18,6 +18,9 @@ echo
 echo "== start-up and memory"
 /usr/bin/python3 bench/startup.py "${STARTUP_RUNS:-31}" build-release/ui/zaviltor \
     build-release/bench/bare_window build-release/bench/fonts_window build-release/bench/plain_window
+echo
+echo "== the game's start step by step"
+/usr/bin/python3 bench/startup_steps.py "${STARTUP_RUNS:-31}" build-release/bench/startup_steps
 echo
 echo "== click to box"
 QT_QPA_PLATFORM=offscreen build-release/bench/bench_click 300 2>/dev/null

@@ -39,6 +39,16 @@ WATCH = 1.25  # seconds after mapping during which the window is watched: betwee
 GAP = 0.2     # a quiet spell this long ends the first frame
 
 
+def environment(display):
+    """The programs' environment: this one's, on the given X display, with Qt's
+    X11 plugin and a UTF-8 locale, and without what would put them on Wayland,
+    scale their windows or change their locale."""
+    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", LANG="C.UTF-8")
+    for var in ("WAYLAND_DISPLAY", "QT_SCALE_FACTOR", "LC_ALL", "LC_NUMERIC"):
+        env.pop(var, None)
+    return env
+
+
 def resident_kib(pid):
     with open(f"/proc/{pid}/status") as status:
         for line in status:
@@ -119,9 +129,7 @@ def main():
     programs = dict(zip(("game", "bare", "fonts", "plain Qt"), sys.argv[2:6]))
     server = XServer()
     try:
-        env = dict(os.environ, DISPLAY=server.display, QT_QPA_PLATFORM="xcb", LANG="C.UTF-8")
-        for var in ("WAYLAND_DISPLAY", "QT_SCALE_FACTOR", "LC_ALL", "LC_NUMERIC"):
-            env.pop(var, None)
+        env = environment(server.display)
         conn = xdisplay.Display(server.display)
         conn.damage_query_version()
         damage_event = conn.query_extension("DAMAGE").first_event + damage.DamageNotifyCode
