@@ -7,13 +7,47 @@
 #include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace zaviltor {
 
 namespace {
+
+// A range of a field's text, from start to end.
+using Range = std::pair<int, int>;
+
+// Expects 0 <= index < text.size(); returns the grapheme, word (or the gap
+// between two words) or sentence of the text that holds the character at
+// index. Scans the text once; every step of either scan moves strictly, so
+// both end at the text's ends.
+Range textUnitAround(const QString& text, int index, QTextBoundaryFinder::BoundaryType type)
+{
+    QTextBoundaryFinder finder(type, text);
+    // Between words, only the ends of words count: the blanks between two
+    // words are a unit of their own, as a word's neighbour.
+    const auto counts = [&finder, type] {
+        return finder.isAtBoundary()
+            && (type != QTextBoundaryFinder::Word
+                || finder.boundaryReasons() & (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem));
+    };
+    finder.setPosition(index);
+    int start = index;
+    while (start > 0 && !counts())
+        start = std::max(0, static_cast<int>(finder.toPreviousBoundary()));
+    finder.setPosition(index);
+    int end = -1;
+    do
+        end = static_cast<int>(finder.toNextBoundary());
+    while (end > 0 && end < text.size() && !counts());
+    if (end <= index)
+        end = static_cast<int>(text.size());
+    return {start, end};
+}
 
 // What both faces share: the text as the accessible value, a selection of
 // at most one range, and every change made through replace(), which the
@@ -99,10 +133,31 @@ public:
     }
     QString text(int startOffset, int endOffset) const override
     {
-        const int start = clamped(startOffset);
-        return plainText().mid(start, std::max(start, clamped(endOffset)) - start);
+        const auto [start, end] = range(startOffset, endOffset);
+        return plainText().mid(start, end - start);
     }
     int characterCount() const override { return static_cast<int>(plainText().size()); }
+
+    // The unit of the kind that holds the character at offset; at the end of
+    // the text (or -1), the last unit, as a word just typed is the caret's
+    // word, and nothing for a character.
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset, int* endOffset) const override
+    {
+        return answer(unitAt(offset, type), startOffset, endOffset);
+    }
+    // The unit before the one at offset, or nothing at the text's start.
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset, int* endOffset) const override
+    {
+        const int start = unitAt(offset, type).first;
+        return answer(start == 0 ? Range(0, 0) : unitAround(start - 1, type), startOffset, endOffset);
+    }
+    // The unit after the one at offset, or nothing at the text's end.
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset, int* endOffset) const override
+    {
+        const int end = unitAt(offset, type).second;
+        const int count = characterCount();
+        return answer(end >= count ? Range(count, count) : unitAround(end, type), startOffset, endOffset);
+    }
     QString attributes(int offset, int* startOffset, int* endOffset) const override
     {
         *startOffset = *endOffset = offset;
@@ -118,15 +173,67 @@ protected:
     // Expects offsets within the text; anchor stays, the caret goes to position.
     virtual void select(int anchor, int position) = 0;
 
+    // The line, as the field shows it, and the paragraph that hold the
+    // character at index (0 <= index < characterCount()); a single line is
+    // one of each.
+    virtual Range lineAround(int) const { return {0, characterCount()}; }
+    virtual Range paragraphAround(int) const { return {0, characterCount()}; }
+
     int clamped(int offset) const { return std::clamp(offset, 0, characterCount()); }
+
+    // Every range from outside: -1 stands for the end of the text, as in
+    // AT-SPI; other offsets are held to the text, and reversed ends swapped.
+    Range range(int startOffset, int endOffset) const
+    {
+        const auto held = [this](int offset) { return offset == -1 ? characterCount() : clamped(offset); };
+        return std::minmax(held(startOffset), held(endOffset));
+    }
 
 private:
     const bool m_multiLine;
 
     void replaceClamped(int startOffset, int endOffset, const QString& text)
     {
-        const int start = clamped(std::min(startOffset, endOffset));
-        replace(start, clamped(std::max(startOffset, endOffset)), text);
+        const auto [start, end] = range(startOffset, endOffset);
+        replace(start, end, text);
+    }
+
+    // Expects 0 <= index < characterCount().
+    Range unitAround(int index, QAccessible::TextBoundaryType type) const
+    {
+        switch (type) {
+        case QAccessible::CharBoundary:
+            return textUnitAround(plainText(), index, QTextBoundaryFinder::Grapheme);
+        case QAccessible::WordBoundary:
+            return textUnitAround(plainText(), index, QTextBoundaryFinder::Word);
+        case QAccessible::SentenceBoundary:
+            return textUnitAround(plainText(), index, QTextBoundaryFinder::Sentence);
+        case QAccessible::LineBoundary:
+            return lineAround(index);
+        case QAccessible::ParagraphBoundary:
+            return paragraphAround(index);
+        case QAccessible::NoBoundary:
+            break;
+        }
+        return {0, characterCount()};
+    }
+
+    Range unitAt(int offset, QAccessible::TextBoundaryType type) const
+    {
+        const int count = characterCount();
+        const int at = offset == -1 ? count : clamped(offset);
+        if (at < count)
+            return unitAround(at, type);
+        if (count == 0 || type == QAccessible::CharBoundary)
+            return {count, count};
+        return unitAround(count - 1, type);
+    }
+
+    QString answer(Range unit, int* startOffset, int* endOffset) const
+    {
+        *startOffset = unit.first;
+        *endOffset = unit.second;
+        return text(unit.first, unit.second);
     }
 };
 
@@ -134,24 +241,37 @@ class WaterFieldAccessible : public CheckedTextAccessible {
 public:
     explicit WaterFieldAccessible(WaterField* field)
         : CheckedTextAccessible(field, false)
+        , m_textChanged(QObject::connect(field, &QLineEdit::textChanged, field, [this] { m_laidOut = false; }))
     {
     }
+    ~WaterFieldAccessible() override { QObject::disconnect(m_textChanged); }
+    WaterFieldAccessible(const WaterFieldAccessible&) = delete;
+    WaterFieldAccessible& operator=(const WaterFieldAccessible&) = delete;
 
     int cursorPosition() const override { return field()->cursorPosition(); }
     void setCursorPosition(int position) override { field()->setCursorPosition(clamped(position)); }
 
+    // Where the character is drawn, the field's scrolling included. The text
+    // is laid out once for every change, as QLineEdit lays it out, so that a
+    // character's place costs no more than a look-up however long the text:
+    // assistive technology asks for a range's extents character by character.
     QRect characterRect(int offset) const override
     {
-        const QString shown = field()->text();
-        if (offset < 0 || offset >= shown.size())
+        if (offset < 0 || offset >= characterCount())
             return QRect();
-        // Where the character is drawn while the text is not scrolled, as in
-        // a field that holds a number.
+        const QTextLine line = laidOut();
+        const int next = offset + (field()->text().at(offset).isHighSurrogate() ? 2 : 1);
+        const qreal from = line.cursorToX(offset);
+        const qreal to = line.cursorToX(std::min(next, characterCount()));
+        // QLineEdit's caret rectangle stands this far left of the caret, and
+        // follows the scrolling: it tells where the text's origin is drawn.
+        constexpr int caretRectangleLead = 5;
+        const QRect caret = field()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const int origin = caret.left() + caretRectangleLead - qRound(line.cursorToX(field()->cursorPosition()));
         const QFontMetrics metrics(field()->font());
         const QRect contents = field()->contentsRect().marginsRemoved(field()->textMargins());
-        const int x = contents.left() + horizontalMargin + metrics.horizontalAdvance(shown.left(offset));
-        const QRect local(x, contents.top() + (contents.height() - metrics.height()) / 2,
-                          metrics.horizontalAdvance(shown.at(offset)), metrics.height());
+        const QRect local(origin + qRound(std::min(from, to)), contents.top() + (contents.height() - metrics.height()) / 2,
+                          std::max(1, qRound(std::abs(to - from))), metrics.height());
         return QRect(field()->mapToGlobal(local.topLeft()), local.size());
     }
     int offsetAtPoint(const QPoint& point) const override
@@ -175,10 +295,31 @@ protected:
     void select(int anchor, int position) override { field()->setSelection(anchor, position - anchor); }
 
 private:
-    // QLineEdit's own margin between its frame and its text.
-    static constexpr int horizontalMargin = 2;
-
     WaterField* field() const { return static_cast<WaterField*>(widget()); }
+
+    // The field's text on one line of unbounded width, in its font and
+    // direction, laid out again only after a change.
+    QTextLine laidOut() const
+    {
+        if (!m_laidOut || m_layout.font() != field()->font()) {
+            m_layout.setText(field()->text());
+            m_layout.setFont(field()->font());
+            QTextOption option;
+            option.setTextDirection(field()->layoutDirection());
+            option.setFlags(QTextOption::IncludeTrailingSpaces);
+            m_layout.setTextOption(option);
+            m_layout.setCacheEnabled(true);
+            m_layout.beginLayout();
+            m_layout.createLine();
+            m_layout.endLayout();
+            m_laidOut = true;
+        }
+        return m_layout.lineAt(0);
+    }
+
+    mutable QTextLayout m_layout;
+    mutable bool m_laidOut = false;
+    const QMetaObject::Connection m_textChanged;
 };
 
 class RulesTextBoxAccessible : public CheckedTextAccessible {
@@ -188,9 +329,12 @@ public:
     {
     }
 
+    int characterCount() const override { return static_cast<int>(box()->length()); }
     int cursorPosition() const override { return box()->textCursor().position(); }
     void setCursorPosition(int position) override { select(clamped(position), clamped(position)); }
 
+    // Where the character is drawn, from the box's own layout: a look-up,
+    // however long the text.
     QRect characterRect(int offset) const override
     {
         if (offset < 0 || offset >= characterCount())
@@ -199,8 +343,8 @@ public:
         cursor.setPosition(offset);
         const QRect caret = box()->cursorRect(cursor);
         const QFontMetrics metrics(cursor.charFormat().font());
-        const QString character = text(offset, offset + 1);
-        const QRect local(caret.left(), caret.top(), metrics.horizontalAdvance(character), caret.height());
+        const QRect local(caret.left(), caret.top(), metrics.horizontalAdvance(box()->document()->characterAt(offset)),
+                          caret.height());
         return QRect(box()->viewport()->mapToGlobal(local.topLeft()), local.size());
     }
     int offsetAtPoint(const QPoint& point) const override
@@ -229,6 +373,24 @@ protected:
         cursor.setPosition(anchor);
         cursor.setPosition(position, QTextCursor::KeepAnchor);
         box()->setTextCursor(cursor);
+    }
+    // A paragraph with the line break that ends it; a line as the box wraps it.
+    Range paragraphAround(int index) const override
+    {
+        const QTextBlock block = box()->document()->findBlock(index);
+        return {block.position(), std::min(block.position() + block.length(), characterCount())};
+    }
+    Range lineAround(int index) const override
+    {
+        const QTextBlock block = box()->document()->findBlock(index);
+        const QTextLine line = block.layout() ? block.layout()->lineForTextPosition(index - block.position()) : QTextLine();
+        if (!line.isValid())
+            return paragraphAround(index);
+        const int start = block.position() + line.textStart();
+        const Range paragraph = paragraphAround(index);
+        // The line break at a paragraph's end belongs to its last line.
+        const int end = line.lineNumber() + 1 == block.layout()->lineCount() ? paragraph.second : start + line.textLength();
+        return {start, std::max(end, index + 1)};
     }
 
 private:

@@ -7,8 +7,10 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QMetaMethod>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -112,7 +114,8 @@ private Q_SLOTS:
         QCOMPARE(face->text(QAccessible::Value), text);
         QCOMPARE(reading->characterCount(), 5);
         QCOMPARE(reading->text(-7, 100), text);
-        QCOMPARE(reading->text(3, 1), QString());
+        QCOMPARE(reading->text(3, 1), text.mid(1, 2));
+        QCOMPARE(reading->text(2, -1), text.mid(2));
         reading->setSelection(0, 1, 3);
         int start = -1;
         int end = -1;
@@ -135,6 +138,216 @@ private Q_SLOTS:
         QCOMPARE(face->text(QAccessible::Value), QLatin1Char('x') + text + QLatin1Char('y'));
         face->editableTextInterface()->deleteText(1, -4);
         QCOMPARE(face->text(QAccessible::Value), text + QLatin1Char('y'));
+    }
+
+    // The units assistive technology reads by: at every offset, the ends and
+    // AT-SPI's -1 for the end among them, each answer comes back, with the
+    // unit that holds the offset, the one before or the one after it.
+    void accessibleFacesAnswerEveryTextUnitAtEveryOffset_data()
+    {
+        QTest::addColumn<bool>("water");
+        QTest::addColumn<int>("boundary");
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        struct Row {
+            const char* name;
+            bool water;
+            QAccessible::TextBoundaryType boundary;
+            const char* which;
+            int offset;
+            const char* unit;
+            int start;
+            int end;
+        };
+        // The water field holds "12 45", the rules "Ab cd.\nEf gh".
+        using enum QAccessible::TextBoundaryType;
+        const Row rows[] = {
+            {"water, character at the start", true, CharBoundary, "at", 0, "1", 0, 1},
+            {"water, character in the middle", true, CharBoundary, "at", 2, " ", 2, 3},
+            {"water, character at the end", true, CharBoundary, "at", 5, "", 5, 5},
+            {"water, character at -1", true, CharBoundary, "at", -1, "", 5, 5},
+            {"water, word at the start", true, WordBoundary, "at", 0, "12", 0, 2},
+            {"water, word in the middle is the gap", true, WordBoundary, "at", 2, " ", 2, 3},
+            {"water, word at the end", true, WordBoundary, "at", 5, "45", 3, 5},
+            {"water, word at -1", true, WordBoundary, "at", -1, "45", 3, 5},
+            {"water, sentence at the start", true, SentenceBoundary, "at", 0, "12 45", 0, 5},
+            {"water, sentence at the end", true, SentenceBoundary, "at", 5, "12 45", 0, 5},
+            {"water, sentence at -1", true, SentenceBoundary, "at", -1, "12 45", 0, 5},
+            {"water, line in the middle", true, LineBoundary, "at", 2, "12 45", 0, 5},
+            {"water, line at the end", true, LineBoundary, "at", 5, "12 45", 0, 5},
+            {"water, paragraph at -1", true, ParagraphBoundary, "at", -1, "12 45", 0, 5},
+            {"water, the whole text at the end", true, NoBoundary, "at", 5, "12 45", 0, 5},
+            {"water, character before the end", true, CharBoundary, "before", 5, "5", 4, 5},
+            {"water, word before the end", true, WordBoundary, "before", 5, " ", 2, 3},
+            {"water, word before the start", true, WordBoundary, "before", 0, "", 0, 0},
+            {"water, word after the start", true, WordBoundary, "after", 0, " ", 2, 3},
+            {"water, word after the end", true, WordBoundary, "after", 5, "", 5, 5},
+            {"water, sentence after -1", true, SentenceBoundary, "after", -1, "", 5, 5},
+            {"rules, character at the start", false, CharBoundary, "at", 0, "A", 0, 1},
+            {"rules, character in the middle", false, CharBoundary, "at", 4, "d", 4, 5},
+            {"rules, character at the end", false, CharBoundary, "at", 12, "", 12, 12},
+            {"rules, word at the start", false, WordBoundary, "at", 0, "Ab", 0, 2},
+            {"rules, word in the middle", false, WordBoundary, "at", 4, "cd", 3, 5},
+            {"rules, word at the end", false, WordBoundary, "at", 12, "gh", 10, 12},
+            {"rules, word at -1", false, WordBoundary, "at", -1, "gh", 10, 12},
+            {"rules, sentence in the middle", false, SentenceBoundary, "at", 4, "Ab cd.\n", 0, 7},
+            {"rules, sentence at the end", false, SentenceBoundary, "at", 12, "Ef gh", 7, 12},
+            {"rules, sentence at -1", false, SentenceBoundary, "at", -1, "Ef gh", 7, 12},
+            {"rules, line at the start", false, LineBoundary, "at", 0, "Ab cd.\n", 0, 7},
+            {"rules, line at the end", false, LineBoundary, "at", 12, "Ef gh", 7, 12},
+            {"rules, paragraph in the middle", false, ParagraphBoundary, "at", 4, "Ab cd.\n", 0, 7},
+            {"rules, paragraph at -1", false, ParagraphBoundary, "at", -1, "Ef gh", 7, 12},
+            {"rules, the whole text at -1", false, NoBoundary, "at", -1, "Ab cd.\nEf gh", 0, 12},
+            {"rules, paragraph before the end", false, ParagraphBoundary, "before", 12, "Ab cd.\n", 0, 7},
+            {"rules, paragraph after the start", false, ParagraphBoundary, "after", 0, "Ef gh", 7, 12},
+            {"rules, line after the end", false, LineBoundary, "after", 12, "", 12, 12},
+            {"rules, sentence before the start", false, SentenceBoundary, "before", 0, "", 0, 0},
+            {"rules, word after -1", false, WordBoundary, "after", -1, "", 12, 12},
+        };
+        for (const Row& row : rows)
+            QTest::newRow(row.name) << row.water << int(row.boundary) << QString::fromLatin1(row.which) << row.offset
+                                    << QString::fromLatin1(row.unit) << row.start << row.end;
+    }
+
+    void accessibleFacesAnswerEveryTextUnitAtEveryOffset()
+    {
+        QFETCH(bool, water);
+        QFETCH(int, boundary);
+        QFETCH(QString, which);
+        QFETCH(int, offset);
+        QFETCH(QString, unit);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        WaterField field;
+        RulesTextBox box;
+        QWidget* widget = water ? static_cast<QWidget*>(&field) : &box;
+        if (water)
+            field.setText(QStringLiteral("12 45"));
+        else
+            box.setPlainText(QStringLiteral("Ab cd.\nEf gh"));
+        widget->resize(300, 100);
+        widget->show();
+        QVERIFY(QTest::qWaitForWindowExposed(widget));
+        QAccessibleTextInterface* reading = QAccessible::queryAccessibleInterface(widget)->textInterface();
+        QVERIFY(reading);
+        const auto type = static_cast<QAccessible::TextBoundaryType>(boundary);
+        int startOffset = -2;
+        int endOffset = -2;
+        const QString answer = which == QLatin1String("at")       ? reading->textAtOffset(offset, type, &startOffset, &endOffset)
+                               : which == QLatin1String("before") ? reading->textBeforeOffset(offset, type, &startOffset, &endOffset)
+                                                                  : reading->textAfterOffset(offset, type, &startOffset, &endOffset);
+        QCOMPARE(answer, unit);
+        QCOMPARE(QPair(startOffset, endOffset), QPair(start, end));
+    }
+
+    // AT-SPI cuts a range as Qt's bridge does it: it reads the range, deletes
+    // it and puts what it read on the clipboard; reversed ends mean the same
+    // range, so exactly what is removed is on the clipboard.
+    void aReversedRangeIsCutWhole_data()
+    {
+        QTest::addColumn<bool>("water");
+        QTest::newRow("water field") << true;
+        QTest::newRow("rules") << false;
+    }
+
+    void aReversedRangeIsCutWhole()
+    {
+        QFETCH(bool, water);
+        WaterField field;
+        RulesTextBox box;
+        QWidget* widget = water ? static_cast<QWidget*>(&field) : &box;
+        if (water)
+            field.setText(QStringLiteral("12345"));
+        else
+            box.setPlainText(QStringLiteral("12345"));
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+        const QString cut = face->textInterface()->text(4, 1);
+        face->editableTextInterface()->deleteText(4, 1);
+        QCOMPARE(cut, QStringLiteral("234"));
+        QCOMPARE(face->text(QAccessible::Value), QStringLiteral("15"));
+    }
+
+    // A character's rectangle is where the field draws it, scrolled or not:
+    // the field's own hit test finds the character at the rectangle's left
+    // quarter.
+    void characterRectanglesFollowTheFieldsScrolling_data()
+    {
+        QTest::addColumn<bool>("water");
+        QTest::addColumn<bool>("scrolled");
+        QTest::newRow("water field at its start") << true << false;
+        QTest::newRow("water field scrolled to its end") << true << true;
+        QTest::newRow("rules at their start") << false << false;
+        QTest::newRow("rules scrolled to their end") << false << true;
+    }
+
+    void characterRectanglesFollowTheFieldsScrolling()
+    {
+        QFETCH(bool, water);
+        QFETCH(bool, scrolled);
+        WaterField field;
+        RulesTextBox box;
+        QWidget* widget = water ? static_cast<QWidget*>(&field) : &box;
+        const QString text = water ? QStringLiteral("1234567890").repeated(30) : QStringLiteral("slovo a slovo\n").repeated(40);
+        if (water)
+            field.setText(text);
+        else
+            box.setPlainText(text);
+        widget->resize(121, water ? 21 : 121);
+        widget->show();
+        QVERIFY(QTest::qWaitForWindowExposed(widget));
+        if (water)
+            field.setCursorPosition(scrolled ? int(text.size()) : 0);
+        else
+            box.moveCursor(scrolled ? QTextCursor::End : QTextCursor::Start);
+        if (!water)
+            box.ensureCursorVisible();
+        // A line edit scrolls to its caret as it paints.
+        widget->repaint();
+        if (!water)
+            QCOMPARE(box.verticalScrollBar()->value() > 0, scrolled);
+        QAccessibleTextInterface* reading = QAccessible::queryAccessibleInterface(widget)->textInterface();
+        // Characters near the caret, which the field keeps in view.
+        const int count = int(text.size());
+        const QList<int> offsets = scrolled ? QList<int>{count - 2, count - 5, count - 9} : QList<int>{0, 3, 6};
+        const QRect visible(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+        for (const int offset : offsets) {
+            const QRect rect = reading->characterRect(offset);
+            QVERIFY2(visible.contains(rect), qPrintable(QStringLiteral("character %1 at %2,%3 outside the field")
+                                                             .arg(offset).arg(rect.x()).arg(rect.y())));
+            QCOMPARE(reading->offsetAtPoint(QPoint(rect.left() + rect.width() / 4, rect.center().y())), offset);
+        }
+    }
+
+    // Every character that Unicode's own data names default-ignorable, which
+    // shows as nothing, is dropped from the water field, as a paste between
+    // two digits leaves them side by side.
+    void theWaterFieldDropsEveryDefaultIgnorableCharacter()
+    {
+        QFile data(QStringLiteral("/usr/share/unicode/DerivedCoreProperties.txt"));
+        if (!data.open(QIODevice::ReadOnly | QIODevice::Text))
+            QSKIP("Unicode's character data (Debian's unicode-data) is not installed");
+        static const QRegularExpression line(
+            QStringLiteral("^([0-9A-F]{4,6})(?:\\.\\.([0-9A-F]{4,6}))?\\s*;\\s*Default_Ignorable_Code_Point\\b"));
+        WaterField field;
+        int checked = 0;
+        QStringList kept;
+        while (!data.atEnd()) {
+            const QRegularExpressionMatch match = line.match(QString::fromLatin1(data.readLine()));
+            if (!match.hasMatch())
+                continue;
+            const char32_t first = match.captured(1).toUInt(nullptr, 16);
+            const char32_t last = match.hasCaptured(2) ? match.captured(2).toUInt(nullptr, 16) : first;
+            for (char32_t c = first; c <= last; ++c, ++checked) {
+                field.setText(QLatin1Char('1') + QString::fromUcs4(&c, 1) + QLatin1Char('2'));
+                if (field.text() != QLatin1String("12"))
+                    kept << QString::number(c, 16).toUpper();
+            }
+        }
+        QVERIFY2(checked > 4000, "the data names too few default-ignorable characters");
+        QVERIFY2(kept.isEmpty(), qPrintable(QStringLiteral("kept U+") + kept.join(QStringLiteral(", U+"))));
     }
 
     // A drag is accepted by the formats it offers, and its text is read once,
