@@ -42,6 +42,8 @@ test=(
     # tests and benchmarks (xclip pastes from another program), and clang with its runtimes for fuzzing
     libgtest-dev libbenchmark-dev xclip clang libclang-rt-dev
     python3 python3-gi python3-pyatspi python3-xlib dbus at-spi2-core
+    # Unicode's own character data, which the water field's invisible characters are checked against
+    unicode-data
     # a real X server for the end-to-end tests, and what drives and photographs it
     xvfb x11-utils xdotool imagemagick openbox
     # desktop integration, checks of the Debian package, and three Wayland

@@ -11,6 +11,7 @@
 #include <QValidator>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -25,12 +26,29 @@ bool isLineBreak(char32_t c)
 // Characters that a single line shows as blanks.
 bool isBlanked(char32_t c) { return isLineBreak(c) || c == U'\t'; }
 
-// Characters that take no room on screen: the other controls, and the format
-// characters that steer direction, joining and breaking unseen.
+// Unicode's Default_Ignorable_Code_Point property (DerivedCoreProperties):
+// the characters that show as nothing unless they steer their neighbours,
+// such as joiners, variation selectors and fillers, whatever their category.
+bool isDefaultIgnorable(char32_t c)
+{
+    static constexpr std::pair<char32_t, char32_t> ranges[] = {
+        {0x00AD, 0x00AD}, {0x034F, 0x034F}, {0x061C, 0x061C}, {0x115F, 0x1160}, {0x17B4, 0x17B5},
+        {0x180B, 0x180F}, {0x200B, 0x200F}, {0x202A, 0x202E}, {0x2060, 0x206F}, {0x3164, 0x3164},
+        {0xFE00, 0xFE0F}, {0xFEFF, 0xFEFF}, {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFF8}, {0x1BCA0, 0x1BCA3},
+        {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
+    };
+    return std::any_of(std::begin(ranges), std::end(ranges),
+                       [c](const auto& range) { return c >= range.first && c <= range.second; });
+}
+
+// Characters that take no room on screen: the other controls, the format
+// characters that steer direction, joining and breaking unseen, and the
+// default-ignorable ones.
 bool isInvisible(char32_t c)
 {
     const QChar::Category category = QChar::category(c);
-    return !isBlanked(c) && (category == QChar::Other_Control || category == QChar::Other_Format);
+    return !isBlanked(c)
+        && (category == QChar::Other_Control || category == QChar::Other_Format || isDefaultIgnorable(c));
 }
 
 // Returns the code point that starts at i, and leaves i at its last unit.

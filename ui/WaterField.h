@@ -10,10 +10,12 @@
 // - Line breaks and tabs, which a single line cannot show as such, are handled
 //   as careful browsers handle a paste: line breaks at the end are dropped (a
 //   number copied with its line break still reads as that number), any other
-//   line break or tab becomes a blank. Other control characters and the
+//   line break or tab becomes a blank. Other control characters, the
 //   invisible format characters (direction marks and overrides, zero-width
-//   spaces and joiners, the byte order mark) are dropped: they would make the
-//   field show a number other than the one it holds.
+//   spaces and joiners, the byte order mark) and every other character that
+//   Unicode names default-ignorable (variation selectors, the combining
+//   grapheme joiner, fillers) are dropped: they would make the field show a
+//   number other than the one it holds.
 // - A longer text is refused whole, never cut: QLineEdit lays out its whole
 //   text again at every repaint, the caret's blink included, and keeps one
 //   undo step a character, so a field of megabytes would keep a core busy and

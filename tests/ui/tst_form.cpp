@@ -591,6 +591,10 @@ private Q_SLOTS:
         QTest::newRow("a byte order mark is dropped") << with("", 0xFEFF, "140") << "140" << "messageBox";
         QTest::newRow("a soft hyphen is dropped") << with("14", 0xAD, "0") << "140" << "messageBox";
         QTest::newRow("a tag beyond the basic plane is dropped") << with("140", 0xE0041, "") << "140" << "messageBox";
+        QTest::newRow("a combining grapheme joiner is dropped") << with("14", 0x34F, "0") << "140" << "messageBox";
+        QTest::newRow("a variation selector is dropped") << with("14", 0xFE0F, "0") << "140" << "messageBox";
+        QTest::newRow("a Hangul filler is dropped") << with("1", 0x3164, "40") << "140" << "messageBox";
+        QTest::newRow("a variation selector beyond the basic plane is dropped") << with("140", 0xE0100, "") << "140" << "messageBox";
         QTest::newRow("a visible Arabic digit stays") << with("14", 0x660, "") << with("14", 0x660, "") << "errorBox";
     }
 
