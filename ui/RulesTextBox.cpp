@@ -10,6 +10,27 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
+namespace {
+
+// Control characters the box cannot show: every C0 control but the tab and
+// the line breaks, which the box shows as such, and DEL. A NUL would also end
+// the text early for whoever reads it through AT-SPI.
+bool isUnshownControl(QChar c)
+{
+    return (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+        || c.unicode() == 0x7F;
+}
+
+QString withoutUnshownControls(QString text)
+{
+    text.removeIf(isUnshownControl);
+    return text;
+}
+
+} // namespace
+
 RulesTextBox::RulesTextBox(QWidget* parent)
     : QTextEdit(parent)
 {
@@ -39,7 +60,7 @@ bool RulesTextBox::replaceIfItFits(qsizetype start, qsizetype end, const QString
     QTextCursor cursor = textCursor();
     cursor.setPosition(static_cast<int>(start));
     cursor.setPosition(static_cast<int>(end), QTextCursor::KeepAnchor);
-    cursor.insertText(text);
+    cursor.insertText(withoutUnshownControls(text));
     setTextCursor(cursor);
     ensureCursorVisible();
     return true;
@@ -104,11 +125,19 @@ bool RulesTextBox::writesText(const QKeyEvent& event) const
 
 void RulesTextBox::inputMethodEvent(QInputMethodEvent* event)
 {
-    if (!event->commitString().isEmpty() && !typedFits(event->commitString().size())) {
+    const QString commit = event->commitString();
+    if (!commit.isEmpty() && !typedFits(commit.size())) {
         event->accept();
         return;
     }
-    QTextEdit::inputMethodEvent(event);
+    if (std::none_of(commit.begin(), commit.end(), isUnshownControl)) {
+        QTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent shown(event->preeditString(), event->attributes());
+    shown.setCommitString(withoutUnshownControls(commit), event->replacementStart(), event->replacementLength());
+    QTextEdit::inputMethodEvent(&shown);
+    event->setAccepted(shown.isAccepted());
 }
 
 void RulesTextBox::countEdit(int removed, int added)
@@ -134,7 +163,10 @@ void RulesTextBox::renewText()
     const QTextBlockFormat paragraphs = textCursor().blockFormat();
     const int scrolled = verticalScrollBar()->value();
     m_renewing = true;
-    setPlainText(toPlainText());
+    // The raw text keeps every character as it stands: no-break spaces, and
+    // the line breaks within a paragraph (Shift+Enter), which the plain text
+    // would turn into spaces and new paragraphs.
+    setPlainText(document()->toRawText());
     QTextCursor all(document());
     all.select(QTextCursor::Document);
     all.setBlockFormat(paragraphs);

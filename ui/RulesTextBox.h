@@ -8,7 +8,9 @@
 // rule for a keystroke: pastes and drops (read once, at the drop, never while
 // a drag only passes over), assistive technology's insertions, and a
 // character typed into a full box. A refused text changes nothing and is
-// announced by insertionRefused(). Once its edits amount to
+// announced by insertionRefused(). Every way in drops the control characters
+// the box cannot show (all C0 controls but the tab and line breaks, and DEL).
+// Once its edits amount to
 // editHistoryBound(MaxLength) characters, its text is set anew, as it stands:
 // that clears the undo history and gives back the memory that the deleted
 // text still held.

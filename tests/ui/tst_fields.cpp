@@ -396,22 +396,34 @@ private Q_SLOTS:
     }
 
     // Past the bound the rules are set anew, which frees what deleted text
-    // held: the history is gone, but the text, its centred paragraphs, the
-    // caret and the selection are as they were.
+    // held: the history is gone, but every character of the text, its
+    // centred paragraphs, the caret and the selection are as they were.
+    void rulesKeepTheirTextFormatAndCaretWhenTheirHistoryIsRenewed_data()
+    {
+        QTest::addColumn<QString>("rules");
+        QTest::newRow("the rules as they come") << QStringLiteral("Fiktivní chemikálie\nse může ředit\nvodou");
+        QTest::newRow("a no-break space and a Shift+Enter break")
+            << QString(QStringLiteral("Fiktivní") + QChar(0x00A0) + QStringLiteral("chemikálie\nse může") + QChar(0x2028)
+                       + QStringLiteral("ředit\nvodou"));
+    }
+
     void rulesKeepTheirTextFormatAndCaretWhenTheirHistoryIsRenewed()
     {
+        QFETCH(QString, rules);
         RulesTextBox box;
         box.resize(273, 121);
         QTextBlockFormat centred;
         centred.setAlignment(Qt::AlignHCenter);
         centred.setLineHeight(125, QTextBlockFormat::ProportionalHeight);
-        QTextCursor rules(box.document());
-        rules.setBlockFormat(centred);
-        rules.insertText(QStringLiteral("Fiktivní chemikálie\nse může ředit\nvodou"));
+        QTextCursor start(box.document());
+        start.setBlockFormat(centred);
+        start.insertText(rules);
         box.document()->clearUndoRedoStacks();
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
-        const QString text = box.toPlainText();
+        const QString text = box.document()->toRawText();
+        const int blocks = box.document()->blockCount();
+        QCOMPARE(blocks, 3);
         const int end = static_cast<int>(box.length());
         QTextCursor selection = box.textCursor();
         selection.setPosition(4);
@@ -432,8 +444,8 @@ private Q_SLOTS:
             renewed = !box.document()->isUndoAvailable();
         }
         QVERIFY2(renewed, "the history was never renewed");
-        QCOMPARE(box.toPlainText(), text);
-        QCOMPARE(box.document()->blockCount(), 3);
+        QCOMPARE(box.document()->toRawText(), text);
+        QCOMPARE(box.document()->blockCount(), blocks);
         for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
             QCOMPARE(block.blockFormat().alignment(), Qt::AlignHCenter);
             QCOMPARE(block.blockFormat().lineHeight(), 125.0);
@@ -443,6 +455,57 @@ private Q_SLOTS:
         // What the player types afterwards can be undone as ever.
         QTest::keyClicks(&box, QStringLiteral("x"));
         QVERIFY(box.document()->isUndoAvailable());
+    }
+
+    // The rules box never holds a control character it cannot show, however
+    // it comes: a NUL would also end its text early for AT-SPI's readers.
+    // The tab and the line breaks are the box's own, and stay.
+    void theRulesBoxDropsTheControlsItCannotShowOnEveryWayIn_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("incoming");
+        QTest::addColumn<QString>("held");
+        const auto with = [](char16_t c) { return QStringLiteral("ab") + QChar(c) + QStringLiteral("cd"); };
+        for (const char* way : {"a paste", "a drop", "accessible insertText", "an input method"}) {
+            const QString name = QString::fromLatin1(way);
+            QTest::newRow(qPrintable(name + QStringLiteral(", a NUL is dropped"))) << name << with(0) << "abcd";
+            QTest::newRow(qPrintable(name + QStringLiteral(", an escape is dropped"))) << name << with(0x1B) << "abcd";
+            QTest::newRow(qPrintable(name + QStringLiteral(", a DEL is dropped"))) << name << with(0x7F) << "abcd";
+            QTest::newRow(qPrintable(name + QStringLiteral(", a tab stays"))) << name << with(u'\t') << "ab\tcd";
+        }
+        QTest::newRow("a paste, a line break stays") << "a paste" << with(u'\n') << "ab\ncd";
+        QTest::newRow("a paste, a Windows line break is one") << "a paste" << QStringLiteral("ab\r\ncd") << "ab\ncd";
+    }
+
+    void theRulesBoxDropsTheControlsItCannotShowOnEveryWayIn()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, incoming);
+        QFETCH(QString, held);
+        RulesTextBox box;
+        box.resize(200, 100);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        box.setFocus();
+        if (way == QLatin1String("a paste")) {
+            QGuiApplication::clipboard()->setText(incoming);
+            QTest::keySequence(&box, QKeySequence::Paste);
+        } else if (way == QLatin1String("a drop")) {
+            QMimeData data;
+            data.setText(incoming);
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(box.viewport(), &enter);
+            QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(box.viewport(), &drop);
+        } else if (way == QLatin1String("accessible insertText")) {
+            QAccessible::queryAccessibleInterface(&box)->editableTextInterface()->insertText(0, incoming);
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(incoming);
+            QApplication::sendEvent(&box, &commit);
+        }
+        QCOMPARE(box.toPlainText(), held);
+        QCOMPARE(QAccessible::queryAccessibleInterface(&box)->textInterface()->characterCount(), int(held.size()));
     }
 };
 
