@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QLocale>
+#include <QScopedValueRollback>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QWindow>
@@ -194,6 +195,12 @@ void TForm2::refuseLongText(const QString& where, qsizetype maxLength, qsizetype
                               "a nic se nezměnilo. Vlož kratší text, nebo nejdřív část textu smaž.")
                    .arg(characters(inserted), where, characters(std::max<qsizetype>(0, room)));
     }
+    // One warning at a time: refusals while it is open (only assistive
+    // technology or queued insertions can make them, as the window takes no
+    // input then) changed nothing either, which the open warning says.
+    if (m_warningOpen)
+        return;
+    const QScopedValueRollback open(m_warningOpen, true);
     zaviltor::showWarningBox(this, text);
 }
 

@@ -62,4 +62,6 @@ private:
     std::string m_decimalSeparator;
     QMargins m_fittedMargins{-1, -1, -1, -1};
     Announcer* m_announcer = nullptr;
+    // Whether a refusal's warning is open.
+    bool m_warningOpen = false;
 };

@@ -806,6 +806,37 @@ private Q_SLOTS:
         }
     }
 
+    // A burst of refused insertions, as assistive technology may send them
+    // before the first warning is drawn, opens one warning, not one inside
+    // another for each.
+    void aBurstOfRefusedInsertionsOpensOneWarning_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("water") << "Edit2";
+        QTest::newRow("rules") << "Memo1";
+    }
+
+    void aBurstOfRefusedInsertionsOpensOneWarning()
+    {
+        QFETCH(QString, field);
+        QWidget* widget = control<QWidget>(qPrintable(field));
+        QAccessibleEditableTextInterface* editing = QAccessible::queryAccessibleInterface(widget)->editableTextInterface();
+        const QString tooLong(WaterField::MaxLength + 1, QLatin1Char('7'));
+        const QString before = field == QLatin1String("Edit2") ? text("Edit2") : control<RulesTextBox>("Memo1")->toPlainText();
+        BoxAnswerer answerer;
+        for (int i = 0; i < 20; ++i)
+            editing->insertText(0, tooLong);
+        QTRY_COMPARE(int(answerer.seen.size()), 1);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QTest::qWait(50);
+        QCOMPARE(answerer.seen.size(), 1);
+        QCOMPARE(answerer.seen[0].objectName, QStringLiteral("warningBox"));
+        QCOMPARE(field == QLatin1String("Edit2") ? text("Edit2") : control<RulesTextBox>("Memo1")->toPlainText(), before);
+        // A later refusal is told again.
+        editing->insertText(0, tooLong);
+        QTRY_COMPARE(int(answerer.seen.size()), 2);
+    }
+
     void typingPastTheWaterFieldsLimitIsRefused()
     {
         auto* edit2 = control<QLineEdit>("Edit2");
