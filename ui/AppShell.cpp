@@ -63,19 +63,54 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext& context, co
         startupMessages->append(qFormatLogMessage(type, context, message));
 }
 
-// A display that accepts the connection and then never answers would keep Qt
-// waiting for ever while it sets up its platform plugin, at a point no code
-// of ours can reach. The whole set-up is given this long, many times what
-// even a slow remote display needs; then the game says why and ends.
-constexpr unsigned displayAnswerSeconds = 20;
+// A display or a session bus that accepts the connection and then never
+// answers would keep Qt waiting for ever, at points no code of ours can
+// reach: the display while Qt sets up its platform plugin, the session bus
+// when Qt's accessibility bridge first asks it whether assistive technology
+// is listening. Each is given this long, many times what even a slow remote
+// display needs, until the window is shown; then the game says which did not
+// answer, and ends.
+constexpr unsigned answerSeconds = 20;
 
-extern "C" void displayDidNotAnswer(int)
+// What the start waits for; read by the alarm's handler.
+enum StartupStage : int { WaitingForDisplay, WaitingForSessionBus };
+volatile std::sig_atomic_t startupStage = WaitingForDisplay;
+
+extern "C" void startupDidNotAnswer(int)
 {
-    static const char message[] = "zaviltor: cannot start: the display did not answer within 20 seconds\n";
-    static_assert(displayAnswerSeconds == 20, "the message names the bound");
-    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
+    static const char display[] = "zaviltor: cannot start: the display did not answer within 20 seconds\n";
+    static const char sessionBus[] = "zaviltor: cannot start: the session bus did not answer within 20 seconds\n";
+    static_assert(answerSeconds == 20, "the messages name the bound");
+    const bool bus = startupStage == WaitingForSessionBus;
+    [[maybe_unused]] const ssize_t written = bus ? write(STDERR_FILENO, sessionBus, sizeof sessionBus - 1)
+                                                 : write(STDERR_FILENO, display, sizeof display - 1);
     _exit(1);
 }
+
+// Ends the start's time limit once the first window is shown.
+class StartupWatchdog : public QObject {
+public:
+    explicit StartupWatchdog(QObject* parent, void (*previous)(int))
+        : QObject(parent)
+        , m_previous(previous)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+            alarm(0);
+            std::signal(SIGALRM, m_previous);
+            QCoreApplication::instance()->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    void (*const m_previous)(int);
+};
 
 } // namespace
 
@@ -177,15 +212,21 @@ std::unique_ptr<QApplication> createApplication(int& argc, char** argv)
     QStringList messages;
     startupMessages = &messages;
     const QtMessageHandler previous = qInstallMessageHandler(startupMessageHandler);
-    const auto previousAlarm = std::signal(SIGALRM, displayDidNotAnswer);
-    alarm(displayAnswerSeconds);
+    startupStage = WaitingForDisplay;
+    const auto previousAlarm = std::signal(SIGALRM, startupDidNotAnswer);
+    alarm(answerSeconds);
     auto app = std::make_unique<QApplication>(argc, argv);
-    alarm(0);
-    std::signal(SIGALRM, previousAlarm);
     qInstallMessageHandler(previous);
     startupMessages = nullptr;
     for (const QString& message : messages)
         std::fprintf(stderr, "%s\n", qPrintable(message));
+    // Asking whether assistive technology is listening starts Qt's
+    // accessibility bridge, which asks the session bus; the window's first
+    // widgets would ask it otherwise.
+    startupStage = WaitingForSessionBus;
+    alarm(answerSeconds);
+    QAccessible::isActive();
+    app->installEventFilter(new StartupWatchdog(app.get(), previousAlarm));
     setUpApplication();
     installQtTranslation(*app);
     return app;

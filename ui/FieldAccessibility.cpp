@@ -11,8 +11,12 @@
 #include <QTextCursor>
 #include <QTextLayout>
 
+#include <QPointer>
+
 #include <algorithm>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace zaviltor {
 
@@ -237,40 +241,135 @@ private:
     }
 };
 
+// Where the water field draws each place between characters, kept until the
+// field changes: its text, its font, its caret, its size or its scrolling
+// (which QLineEdit settles as it paints). A place costs a look-up once its
+// stretch of the text has been measured, however long the text.
+class WaterFieldPlaces : public QObject {
+public:
+    explicit WaterFieldPlaces(WaterField* field)
+        : QObject(field)
+        , m_field(field)
+    {
+        connect(field, &QLineEdit::textChanged, this, [this] { m_layout.reset(); });
+        connect(field, &QLineEdit::cursorPositionChanged, this, [this] { m_origin.reset(); });
+        field->installEventFilter(this);
+    }
+
+    // Expects 0 <= position <= the text's length; returns the x, in the
+    // field's coordinates, where that place is drawn.
+    qreal x(int position)
+    {
+        laidOut();
+        if (!m_origin) {
+            // QLineEdit's caret rectangle stands this far left of the caret,
+            // and follows the scrolling: it tells where the text's origin is.
+            constexpr int caretRectangleLead = 5;
+            const QRect caret = m_field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            m_origin = caret.left() + caretRectangleLead - qRound(fromStart(m_field->cursorPosition()));
+        }
+        return *m_origin + fromStart(position);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Paint:
+        case QEvent::Resize:
+            m_origin.reset();
+            break;
+        case QEvent::FontChange:
+        case QEvent::LayoutDirectionChange:
+            m_layout.reset();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    // The text is measured in stretches of this many characters: a stretch's
+    // start is found in the whole line, as QLineEdit lays it out, and each
+    // place within it in a layout of the stretch alone.
+    static constexpr int stretch = 256;
+
+    QLineEdit* const m_field;
+    std::optional<QTextLayout> m_layout;
+    std::vector<std::optional<std::vector<qreal>>> m_stretches;
+    std::optional<int> m_origin;
+
+    static void layOut(QTextLayout& layout, const QString& text, const QWidget& field)
+    {
+        layout.setText(text);
+        layout.setFont(field.font());
+        QTextOption option;
+        option.setTextDirection(field.layoutDirection());
+        option.setFlags(QTextOption::IncludeTrailingSpaces);
+        layout.setTextOption(option);
+        layout.setCacheEnabled(true);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+    }
+
+    void laidOut()
+    {
+        if (m_layout)
+            return;
+        m_layout.emplace();
+        layOut(*m_layout, m_field->text(), *m_field);
+        m_stretches.assign(static_cast<std::size_t>(m_layout->text().size() / stretch + 1), std::nullopt);
+        m_origin.reset();
+    }
+
+    // The place's distance from the text's start.
+    qreal fromStart(int position)
+    {
+        const auto index = static_cast<std::size_t>(position / stretch);
+        std::optional<std::vector<qreal>>& places = m_stretches[index];
+        if (!places) {
+            const int first = static_cast<int>(index) * stretch;
+            const qreal start = m_layout->lineAt(0).cursorToX(first);
+            QTextLayout part;
+            layOut(part, m_layout->text().mid(first, stretch), *m_field);
+            const QTextLine line = part.lineAt(0);
+            places.emplace();
+            const int length = static_cast<int>(part.text().size());
+            for (int i = 0; i <= length; ++i)
+                places->push_back(start + line.cursorToX(i) - line.cursorToX(0));
+        }
+        return (*places)[static_cast<std::size_t>(position % stretch)];
+    }
+};
+
 class WaterFieldAccessible : public CheckedTextAccessible {
 public:
     explicit WaterFieldAccessible(WaterField* field)
         : CheckedTextAccessible(field, false)
-        , m_textChanged(QObject::connect(field, &QLineEdit::textChanged, field, [this] { m_laidOut = false; }))
+        , m_places(new WaterFieldPlaces(field))
     {
     }
-    ~WaterFieldAccessible() override { QObject::disconnect(m_textChanged); }
+    ~WaterFieldAccessible() override { delete m_places.data(); }
     WaterFieldAccessible(const WaterFieldAccessible&) = delete;
     WaterFieldAccessible& operator=(const WaterFieldAccessible&) = delete;
 
     int cursorPosition() const override { return field()->cursorPosition(); }
     void setCursorPosition(int position) override { field()->setCursorPosition(clamped(position)); }
 
-    // Where the character is drawn, the field's scrolling included. The text
-    // is laid out once for every change, as QLineEdit lays it out, so that a
-    // character's place costs no more than a look-up however long the text:
+    // Where the character is drawn, the field's scrolling included:
     // assistive technology asks for a range's extents character by character.
     QRect characterRect(int offset) const override
     {
-        if (offset < 0 || offset >= characterCount())
+        if (offset < 0 || offset >= characterCount() || !m_places)
             return QRect();
-        const QTextLine line = laidOut();
-        const int next = offset + (field()->text().at(offset).isHighSurrogate() ? 2 : 1);
-        const qreal from = line.cursorToX(offset);
-        const qreal to = line.cursorToX(std::min(next, characterCount()));
-        // QLineEdit's caret rectangle stands this far left of the caret, and
-        // follows the scrolling: it tells where the text's origin is drawn.
-        constexpr int caretRectangleLead = 5;
-        const QRect caret = field()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-        const int origin = caret.left() + caretRectangleLead - qRound(line.cursorToX(field()->cursorPosition()));
+        const int next = std::min(offset + (field()->text().at(offset).isHighSurrogate() ? 2 : 1), characterCount());
+        const qreal from = m_places->x(offset);
+        const qreal to = m_places->x(next);
         const QFontMetrics metrics(field()->font());
         const QRect contents = field()->contentsRect().marginsRemoved(field()->textMargins());
-        const QRect local(origin + qRound(std::min(from, to)), contents.top() + (contents.height() - metrics.height()) / 2,
+        const QRect local(qRound(std::min(from, to)), contents.top() + (contents.height() - metrics.height()) / 2,
                           std::max(1, qRound(std::abs(to - from))), metrics.height());
         return QRect(field()->mapToGlobal(local.topLeft()), local.size());
     }
@@ -297,29 +396,8 @@ protected:
 private:
     WaterField* field() const { return static_cast<WaterField*>(widget()); }
 
-    // The field's text on one line of unbounded width, in its font and
-    // direction, laid out again only after a change.
-    QTextLine laidOut() const
-    {
-        if (!m_laidOut || m_layout.font() != field()->font()) {
-            m_layout.setText(field()->text());
-            m_layout.setFont(field()->font());
-            QTextOption option;
-            option.setTextDirection(field()->layoutDirection());
-            option.setFlags(QTextOption::IncludeTrailingSpaces);
-            m_layout.setTextOption(option);
-            m_layout.setCacheEnabled(true);
-            m_layout.beginLayout();
-            m_layout.createLine();
-            m_layout.endLayout();
-            m_laidOut = true;
-        }
-        return m_layout.lineAt(0);
-    }
-
-    mutable QTextLayout m_layout;
-    mutable bool m_laidOut = false;
-    const QMetaObject::Connection m_textChanged;
+    // The field's child, so that it goes with the field; the face may go first.
+    const QPointer<WaterFieldPlaces> m_places;
 };
 
 class RulesTextBoxAccessible : public CheckedTextAccessible {

@@ -874,10 +874,72 @@ def at_spi_insertions(executable):
         stop(clipboard)
 
 
+def at_spi_text(executable):
+    """What word-predicting keyboards, magnifiers and flat review ask of both
+    fields over the accessibility bus, from another process: every unit at
+    the end of the text (and at -1) is answered, the whole-range extents of a
+    full water field come back, a cut with reversed ends moves exactly what
+    it removes to the clipboard, and a burst of refused insertions opens one
+    warning. Each call waits at most for the bus's own time limit, so a face
+    that never answers fails the test."""
+    boundaries = (("character", pyatspi.TEXT_BOUNDARY_CHAR), ("word", pyatspi.TEXT_BOUNDARY_WORD_START),
+                  ("sentence", pyatspi.TEXT_BOUNDARY_SENTENCE_START), ("line", pyatspi.TEXT_BOUNDARY_LINE_START))
+    with XServer() as x, running_game(executable, x.env()) as (game, app):
+        frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
+        x.game_window()
+        fields = (("water", "zadej množství vody", "12 45", {"character": "", "word": "45", "sentence": "12 45",
+                                                              "line": "12 45"}),
+                  ("rules", "pravidla hry", "Ab cd.\nEf gh", {"character": "", "word": "gh", "sentence": "Ef gh",
+                                                               "line": "Ef gh"}))
+        for field, name, text, last in fields:
+            node = wait_for(f"the {field} field", lambda: find(frame, TEXT, name))
+            editable, reading = node.queryEditableText(), node.queryText()
+            assert editable.setTextContents(text) and text_of(node) == text, f"{field}: not set up"
+            for boundary, kind in boundaries:
+                for offset in (len(text), -1):
+                    started = time.monotonic()
+                    unit, start, end = reading.getTextAtOffset(offset, kind)
+                    took = time.monotonic() - started
+                    assert unit == last[boundary] and text[start:end] == unit, \
+                        f"{field}, {boundary} at {offset}: {(unit, start, end)!r}"
+                    print(f"{field}, {boundary} at {offset}: {unit!r} ({start}, {end}) in {took * 1000:.1f} ms")
+            # Qt's bridge cuts by reading the range, deleting it and putting what it read on the clipboard.
+            assert editable.setTextContents("12345")
+            editable.cutText(4, 1)
+            wait_for(f"{field}: the cut", lambda: text_of(node) == "15")
+            copied = wait_for(f"{field}: the clipboard", lambda: subprocess.run(
+                ["xclip", "-o", "-selection", "clipboard"], env=x.env(), capture_output=True, text=True,
+                timeout=TIMEOUT).stdout)
+            assert copied == "234", f"{field}: the clipboard holds {copied!r}"
+            print(f"{field}: cutText(4, 1) left '15' and put '234' on the clipboard")
+            # A burst of insertions too long for the field: one warning, and the field unchanged.
+            too_long = "7" * 32769
+            for _ in range(20):
+                editable.insertText(0, too_long, len(too_long))
+            wait_for(f"{field}: the warning", lambda: find(app, BOX, "zaviltor"))
+            time.sleep(0.5)  # a second warning would open inside the first as soon as it is drawn
+            boxes = [child for child in app if child is not None and child.getRole() in BOX]
+            assert len(boxes) == 1, f"{field}: {len(boxes)} boxes after 20 refused insertions"
+            assert text_of(node) == "15", f"{field}: the field changed to {len(text_of(node))} characters"
+            x.xdotool("mousemove", *centre(find(boxes[0], PUSH_BUTTON, "OK")), "click", "1")
+            wait_for(f"{field}: the warning to close", lambda: find(app, BOX, "zaviltor") is None)
+            print(f"{field}: 20 refused insertions opened one warning")
+        # The extents of a full water field, character by character in Qt's bridge.
+        water = find(frame, TEXT, "zadej množství vody")
+        full = "7" * 32768
+        assert water.queryEditableText().setTextContents(full) and len(text_of(water)) == len(full)
+        started = time.monotonic()
+        box = water.queryText().getRangeExtents(0, len(full), pyatspi.DESKTOP_COORDS)
+        took = time.monotonic() - started
+        assert box[2] > 0 and box[3] > 0, f"the full field's extents: {box!r}"
+        print(f"the full water field's extents {tuple(box)!r} in {took:.2f} s")
+
+
 def no_display(executable):
     """Where the game cannot start, it says why in one line and fails cleanly:
-    no display set, one that cannot be reached, or a platform plugin that is
-    not installed."""
+    no display set, one that cannot be reached, one that never answers, a
+    platform plugin that is not installed, or a session bus that never
+    answers."""
     # An X server that takes the connection and never answers, on loopback.
     silent = socket.socket()
     silent.bind(("127.0.0.1", 0))
@@ -890,16 +952,27 @@ def no_display(executable):
     if port <= 6000:
         cases = cases[:-1]
         print(f"display silent: left out, as loopback port {port} is no X display's")
-    for case, variables, said in cases:
-        env = game_env()
-        env.pop("QT_QPA_PLATFORM")
-        env.update(variables)
-        result = subprocess.run([executable], env=env, capture_output=True, text=True, timeout=60)
-        lines = result.stderr.splitlines()
-        assert result.returncode == 1, f"{case}: exit code {result.returncode}"
-        assert len(lines) == 1 and said in lines[0], f"{case}: {result.stderr!r}"
-        print(f"{case}: exit code 1, said {lines[0]!r}")
+    # A session bus that takes the connection and never answers, beside a real display.
+    folder = tempfile.mkdtemp(prefix="zaviltor-silent-bus-")
+    silent_bus = socket.socket(socket.AF_UNIX)
+    silent_bus.bind(f"{folder}/bus")
+    silent_bus.listen(8)
+    with XServer() as x:
+        cases += (("session bus silent", {"DISPLAY": x.display, "QT_QPA_PLATFORM": "xcb",
+                                          "DBUS_SESSION_BUS_ADDRESS": f"unix:path={folder}/bus"},
+                   "the session bus did not answer within 20 seconds"),)
+        for case, variables, said in cases:
+            env = game_env()
+            env.pop("QT_QPA_PLATFORM")
+            env.update(variables)
+            result = subprocess.run([executable], env=env, capture_output=True, text=True, timeout=60)
+            lines = result.stderr.splitlines()
+            assert result.returncode == 1, f"{case}: exit code {result.returncode}"
+            assert len(lines) == 1 and said in lines[0], f"{case}: {result.stderr!r}"
+            print(f"{case}: exit code 1, said {lines[0]!r}")
     silent.close()
+    silent_bus.close()
+    shutil.rmtree(folder, ignore_errors=True)
 
 
 if __name__ == "__main__":
@@ -925,6 +998,8 @@ if __name__ == "__main__":
         kwin_boxes(executable, pathlib.Path(sys.argv[3]))
     elif mode == "at-spi-insertions":
         at_spi_insertions(executable)
+    elif mode == "at-spi-text":
+        at_spi_text(executable)
     elif mode == "no-display":
         no_display(executable)
     else:

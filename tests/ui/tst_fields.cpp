@@ -277,20 +277,26 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("water");
         QTest::addColumn<bool>("scrolled");
-        QTest::newRow("water field at its start") << true << false;
-        QTest::newRow("water field scrolled to its end") << true << true;
-        QTest::newRow("rules at their start") << false << false;
-        QTest::newRow("rules scrolled to their end") << false << true;
+        QTest::addColumn<QString>("text");
+        const QString digits = QStringLiteral("1234567890").repeated(30);
+        // Kerned pairs, and more than one stretch of the text.
+        const QString words = QStringLiteral("Tvým úkolem je AV 7,5 ml. ").repeated(40);
+        const QString lines = QStringLiteral("slovo a slovo\n").repeated(40);
+        QTest::newRow("water field at its start") << true << false << digits;
+        QTest::newRow("water field scrolled to its end") << true << true << digits;
+        QTest::newRow("water field of words scrolled to its end") << true << true << words;
+        QTest::newRow("rules at their start") << false << false << lines;
+        QTest::newRow("rules scrolled to their end") << false << true << lines;
     }
 
     void characterRectanglesFollowTheFieldsScrolling()
     {
         QFETCH(bool, water);
         QFETCH(bool, scrolled);
+        QFETCH(QString, text);
         WaterField field;
         RulesTextBox box;
         QWidget* widget = water ? static_cast<QWidget*>(&field) : &box;
-        const QString text = water ? QStringLiteral("1234567890").repeated(30) : QStringLiteral("slovo a slovo\n").repeated(40);
         if (water)
             field.setText(text);
         else
@@ -318,6 +324,14 @@ private Q_SLOTS:
             QVERIFY2(visible.contains(rect), qPrintable(QStringLiteral("character %1 at %2,%3 outside the field")
                                                              .arg(offset).arg(rect.x()).arg(rect.y())));
             QCOMPARE(reading->offsetAtPoint(QPoint(rect.left() + rect.width() / 4, rect.center().y())), offset);
+        }
+        // After an edit that scrolls the field on, the rectangles follow.
+        if (water && scrolled) {
+            field.insert(QStringLiteral("4242"));
+            widget->repaint();
+            const QRect rect = reading->characterRect(count + 2);
+            QVERIFY(visible.contains(rect));
+            QCOMPARE(reading->offsetAtPoint(QPoint(rect.left() + rect.width() / 4, rect.center().y())), count + 2);
         }
     }
 
