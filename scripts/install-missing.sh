@@ -37,7 +37,17 @@ for p in "${missing[@]}"; do
     esac
 done
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
+# One install at a time among the project's own scripts (CI makes two fresh
+# roots side by side, and each first installs what making a root needs), and
+# dpkg's own lock waited for rather than failed on, as another program may
+# hold it for a while.
+exec 9>"${TMPDIR:-/tmp}/zaviltor-apt.lock"
+if ! flock -n 9; then
+    echo "setup: waiting for another of the project's package installs to finish"
+    flock 9
+fi
+apt_wait=(-o DPkg::Lock::Timeout=600)
+"${sudo[@]}" apt-get "${apt_wait[@]}" update -qq
 for p in "${optional[@]}"; do
     if apt-cache show "$p" 2>/dev/null | grep -q '^Package:'; then
         missing+=("$p")
@@ -48,4 +58,4 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "setup: installing ${missing[*]}"
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+"${sudo[@]}" apt-get "${apt_wait[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
