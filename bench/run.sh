@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs every benchmark on a release build (build-release/): the number reader
 # against strtold, start-up and memory against three yardsticks, the game's
-# start step by step, and the time from a click on "smíchat" to the box on
-# screen. Each prints its figures and the command that produced them.
+# start step by step, what the fields' accessible faces cost, and the time
+# from a click on "smíchat" to the box on screen. Each prints its figures and
+# the command that produced them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The X session helpers that the end-to-end tests use too.
@@ -21,6 +22,9 @@ echo "== start-up and memory"
 echo
 echo "== the game's start step by step"
 /usr/bin/python3 bench/startup_steps.py "${STARTUP_RUNS:-31}" build-release/bench/startup_steps
+echo
+echo "== the fields' text as assistive technology reads it"
+QT_QPA_PLATFORM=offscreen build-release/bench/bench_text_face 2>/dev/null
 echo
 echo "== click to box"
 QT_QPA_PLATFORM=offscreen build-release/bench/bench_click 300 2>/dev/null
