@@ -24,6 +24,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "MAINICON.xpm"
@@ -76,12 +79,48 @@ constexpr unsigned answerSeconds = 20;
 enum StartupStage : int { WaitingForDisplay, WaitingForSessionBus };
 volatile std::sig_atomic_t startupStage = WaitingForDisplay;
 
+// Whether a thread of this process has that name; for the alarm's handler,
+// so with only the system calls a signal handler may make.
+bool hasThreadNamed(const char* name)
+{
+    const int tasks = open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (tasks < 0)
+        return false;
+    const std::size_t length = std::strlen(name);
+    bool found = false;
+    alignas(dirent64) char entries[4096];
+    for (ssize_t read = 0; !found && (read = getdents64(tasks, entries, sizeof entries)) > 0;) {
+        for (ssize_t at = 0; !found && at < read;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
+            at += entry->d_reclen;
+            char path[sizeof entry->d_name + 8];
+            const std::size_t id = std::strlen(entry->d_name);
+            if (entry->d_name[0] == '.' || id + 6 > sizeof path)
+                continue;
+            std::memcpy(path, entry->d_name, id);
+            std::memcpy(path + id, "/comm", 6);
+            const int comm = openat(tasks, path, O_RDONLY | O_CLOEXEC);
+            if (comm < 0)
+                continue;
+            char threadName[32];
+            const ssize_t got = ::read(comm, threadName, sizeof threadName);
+            close(comm);
+            found = got == static_cast<ssize_t>(length) + 1 && std::memcmp(threadName, name, length) == 0;
+        }
+    }
+    close(tasks);
+    return found;
+}
+
 extern "C" void startupDidNotAnswer(int)
 {
     static const char display[] = "zaviltor: cannot start: the display did not answer within 20 seconds\n";
     static const char sessionBus[] = "zaviltor: cannot start: the session bus did not answer within 20 seconds\n";
     static_assert(answerSeconds == 20, "the messages name the bound");
-    const bool bus = startupStage == WaitingForSessionBus;
+    // Qt asks the session bus only once its platform plugin has the display,
+    // from the thread that QtDBus starts for it; some Qt versions' desktop
+    // themes ask it while the application is being set up.
+    const bool bus = startupStage == WaitingForSessionBus || hasThreadNamed("QDBusConnection");
     [[maybe_unused]] const ssize_t written = bus ? write(STDERR_FILENO, sessionBus, sizeof sessionBus - 1)
                                                  : write(STDERR_FILENO, display, sizeof display - 1);
     _exit(1);
@@ -226,6 +265,8 @@ std::unique_ptr<QApplication> createApplication(int& argc, char** argv)
     startupStage = WaitingForSessionBus;
     alarm(answerSeconds);
     QAccessible::isActive();
+    startupStage = WaitingForDisplay;
+    alarm(answerSeconds);
     app->installEventFilter(new StartupWatchdog(app.get(), previousAlarm));
     setUpApplication();
     installQtTranslation(*app);
