@@ -117,10 +117,12 @@ extern "C" void startupDidNotAnswer(int)
     static const char display[] = "zaviltor: cannot start: the display did not answer within 20 seconds\n";
     static const char sessionBus[] = "zaviltor: cannot start: the session bus did not answer within 20 seconds\n";
     static_assert(answerSeconds == 20, "the messages name the bound");
-    // Qt asks the session bus only once its platform plugin has the display,
-    // from the thread that QtDBus starts for it; some Qt versions' desktop
-    // themes ask it while the application is being set up.
-    const bool bus = startupStage == WaitingForSessionBus || hasThreadNamed("QDBusConnection");
+    // Some Qt versions ask the session bus while the application is being
+    // set up, from the thread QtDBus starts for it: where the X11 display
+    // has answered (its event reader runs) and QtDBus is at work, the bus is
+    // what keeps the start waiting.
+    const bool bus = startupStage == WaitingForSessionBus
+        || (hasThreadNamed("QXcbEventQueue") && hasThreadNamed("QDBusConnection"));
     [[maybe_unused]] const ssize_t written = bus ? write(STDERR_FILENO, sessionBus, sizeof sessionBus - 1)
                                                  : write(STDERR_FILENO, display, sizeof display - 1);
     _exit(1);
