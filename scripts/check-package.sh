@@ -1,30 +1,65 @@
 #!/usr/bin/env bash
-# Builds the Debian package, checks it with lintian, installs it with apt-get
-# and starts the installed game from its menu entry in Xvfb, which must show
-# its window and end cleanly when the window is closed, and plays it on
-# Wayland. The package is removed again afterwards, unless the game was
-# installed before.
+# Builds the Debian packages (scripts/package.sh, with the build-time tests),
+# checks the source and binary packages with lintian --pedantic and every
+# ELF file in the game's package with hardening-check, then runs the
+# package's autopkgtest on this machine (autopkgtest's null runner), which
+# installs the game and plays it. The game is removed again afterwards,
+# unless it was installed before.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
 scripts/package.sh
-deb=$(scripts/deb-path.sh)
-lintian --fail-on error --suppress-tags-from-file scripts/lintian-accepted "$deb"
+dir=${DEB_BUILD_DIR:-build-deb}
+version=$(dpkg-parsechangelog -SVersion)
+arch=$(dpkg-architecture -qDEB_HOST_ARCH)
+changes="$dir/zaviltor_${version}_$arch.changes"
+deb="$dir/zaviltor_${version}_$arch.deb"
+
+lintian --pedantic --fail-on error,warning,pedantic "$changes"
+echo "lintian: no error, warning or pedantic tag on the source and binary packages"
+
+# hardening-check on every ELF file of the game's package: position
+# independence (or a shared library), stack protection, read-only
+# relocations, immediate binding and fortified functions. A file may call
+# no fortified function only where its unprotected calls are memcpy and
+# memmove, which the C++ library's inline code makes with sizes no compiler
+# can check (the Wayland module's only ones).
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb -x "$deb" "$unpacked"
+while IFS= read -r -d '' file; do
+    [ "$(head -c 4 "$file" | od -An -c | tr -d ' ')" = '177ELF' ] || continue
+    report=$(hardening-check --verbose "$file" || true)
+    for check in "Position Independent Executable" "Stack protected" "Read-only relocations" "Immediate binding"; do
+        if ! grep -Eq "^ $check: yes|^ $check: no, regular shared library \(ignored\)" <<<"$report"; then
+            echo "hardening: ${file#"$unpacked"} fails '$check':" >&2
+            echo "$report" >&2
+            exit 1
+        fi
+    done
+    fortify=$(grep "^ Fortify Source functions:" <<<"$report")
+    unchecked=$(sed -n 's/^\tunprotected: //p' <<<"$report" | grep -Evx 'memcpy|memmove' || true)
+    if [[ "$fortify" != *": yes"* ]] && { [[ "$fortify" != *"only unprotected functions found"* ]] || [ -n "$unchecked" ]; }; then
+        echo "hardening: ${file#"$unpacked"} fails fortification:" >&2
+        echo "$report" >&2
+        exit 1
+    fi
+    if [[ "$fortify" == *": yes"* ]]; then
+        fortify="fortified functions"
+    else
+        fortify="no call that fortification can check (its only copies are memcpy and memmove of unknown size)"
+    fi
+    echo "hardening: ${file#"$unpacked"}: PIE (or a shared library), stack protection, RELRO, BIND_NOW, $fortify"
+done < <(find "$unpacked" -type f -print0)
 
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
     sudo=(sudo)
 fi
-export DEBIAN_FRONTEND=noninteractive
 if dpkg-query -W -f='${Status}' zaviltor 2>/dev/null | grep -q 'install ok installed'; then
-    echo "package: zaviltor was installed before; it is reinstalled from $deb and stays"
+    echo "package: zaviltor was installed before; autopkgtest reinstalls it from $deb and it stays"
 else
-    trap '"${sudo[@]}" apt-get purge -y -qq zaviltor >/dev/null && echo "package: removed again"' EXIT
+    trap 'rm -rf "$unpacked"; "${sudo[@]}" apt-get purge -y -qq zaviltor >/dev/null && echo "package: removed again"' EXIT
 fi
-"${sudo[@]}" apt-get install -y -qq --reinstall "./$deb" >/dev/null
-# Started from the menu entry that the package installed, as a desktop starts
-# it, without /usr/games on PATH; then played on Wayland (Weston, headless),
-# where it loads its Wayland module from where the package put it.
-entry=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | sed -n 's|^\./usr/share/applications/\(.*\.desktop\)$|/usr/share/applications/\1|p')
-PYTHONPATH=tests/support /usr/bin/python3 tests/e2e/play_game.py close entry "$(dirname "$deb")/screenshots" "$entry"
-PYTHONPATH=tests/support /usr/bin/python3 tests/e2e/play_game.py wayland /usr/games/zaviltor
+rm -rf "$dir/autopkgtest"
+"${sudo[@]}" autopkgtest --output-dir "$dir/autopkgtest" "$changes" -- null

@@ -1,28 +1,29 @@
 #!/usr/bin/env bash
-# Builds the Debian package twice, from copies of this tree in two different
-# directories and one after the other, and requires identical bytes. Where
-# they differ, diffoscope (when installed) shows how. scripts/reprotest.sh
-# varies far more, and more slowly.
+# The quick check that the Debian packages are reproducible, for the test
+# command: builds them twice with scripts/package.sh (without the build-time
+# tests), from copies of this tree in two different directories one after the
+# other, and requires identical bytes; where they differ, diffoscope (when
+# installed) shows how. scripts/reprotest.sh, which CI runs, varies far more
+# than the path, and more slowly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# The copies have no git: both take the timestamp decided here.
-SOURCE_DATE_EPOCH=$(scripts/source-date-epoch.sh)
-export SOURCE_DATE_EPOCH
 work=$(mktemp -d "${TMPDIR:-/tmp}/zaviltor-reproducible.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+version=$(dpkg-parsechangelog -SVersion)
+deb=zaviltor_${version}_$(dpkg-architecture -qDEB_HOST_ARCH).deb
 
-debs=()
 for tree in "$work/first/zaviltor" "$work/second/elsewhere/src"; do
     scripts/release-tree.sh "$tree"
-    "$tree/scripts/package.sh"
-    debs+=("$(scripts/deb-path.sh "$tree/build-deb")")
+    (cd "$tree" && DEB_BUILD_OPTIONS=nocheck scripts/package.sh >/dev/null)
 done
-if cmp -s "${debs[0]}" "${debs[1]}"; then
-    echo "reproducible: two builds in $(dirname "$(dirname "${debs[0]}")") and $(dirname "$(dirname "${debs[1]}")") are identical ($(sha256sum < "${debs[0]}" | cut -c1-16), $(stat -c %s "${debs[0]}") bytes)"
+first="$work/first/zaviltor/build-deb/$deb"
+second="$work/second/elsewhere/src/build-deb/$deb"
+if cmp -s "$first" "$second"; then
+    echo "reproducible: two builds in $work/first and $work/second are identical ($(sha256sum < "$first" | cut -c1-16), $(stat -c %s "$first") bytes)"
     exit 0
 fi
 echo "reproducible: the two builds differ" >&2
 if command -v diffoscope >/dev/null; then
-    diffoscope "${debs[0]}" "${debs[1]}" >&2 || true
+    diffoscope "$first" "$second" >&2 || true
 fi
 exit 1

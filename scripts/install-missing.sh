@@ -5,7 +5,7 @@
 # have it, and otherwise left out with a word. Only scripts/setup.sh calls
 # it, which holds the lists. A package named with an
 # architecture (libmpfr-dev:arm64) has that architecture added to dpkg first,
-# and that is said before it is done, as it lasts.
+# and that is said before it is done, as it lasts. Run from the project's root.
 set -euo pipefail
 
 sudo=()
@@ -15,13 +15,18 @@ fi
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 missing=()
 optional=()
+build_deps=false
 for p in "$@"; do
     case "$p" in
+    --build-deps) build_deps=true ;;
     \?*) installed "${p#\?}" || optional+=("${p#\?}") ;;
     *) installed "$p" || missing+=("$p") ;;
     esac
 done
-[ ${#missing[@]} -eq 0 ] && [ ${#optional[@]} -eq 0 ] && exit 0
+# With --build-deps, also what debian/control's Build-Depends name, when
+# dpkg-checkbuilddeps (itself among the packages named) finds some missing.
+needs_build_deps() { $build_deps && ! { installed dpkg-dev && dpkg-checkbuilddeps >/dev/null 2>&1; }; }
+[ ${#missing[@]} -eq 0 ] && [ ${#optional[@]} -eq 0 ] && ! needs_build_deps && exit 0
 
 for p in "${missing[@]}"; do
     case "$p" in
@@ -55,7 +60,11 @@ for p in "${optional[@]}"; do
         echo "setup: $p is not in this release's archive, and is left out"
     fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "setup: installing ${missing[*]}"
-"${sudo[@]}" apt-get "${apt_wait[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "setup: installing ${missing[*]}"
+    "${sudo[@]}" apt-get "${apt_wait[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+if needs_build_deps; then
+    echo "setup: installing the build dependencies in debian/control (apt-get build-dep ./)"
+    "${sudo[@]}" apt-get "${apt_wait[@]}" build-dep -y -qq --no-install-recommends ./ >/dev/null
+fi

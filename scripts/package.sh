@@ -1,25 +1,24 @@
 #!/usr/bin/env bash
-# Builds the Debian package build-deb/zaviltor_VERSION_ARCH.deb (or in
-# $DEB_BUILD_DIR) with Debian's hardening flags: a release build installed
-# under /usr, the game in /usr/games as Debian places games, packed by
-# cpack -G DEB. Reproducible: every timestamp is scripts/source-date-epoch.sh's,
-# permissions do not depend on the caller's umask, and the compiler writes no
-# build path into the binary. Prints the package's path last.
+# Builds the Debian source package and the binary packages (the game and its
+# debug symbols) in build-deb/, or in $DEB_BUILD_DIR, as Debian builds them:
+# the orig tarball is the tree as a release tarball gives it, without
+# debian/, and dpkg-buildpackage does the rest through debian/rules, which
+# runs the build-time tests unless DEB_BUILD_OPTIONS has nocheck. The
+# version, the release date and SOURCE_DATE_EPOCH all come from
+# debian/changelog. Prints the .changes file's path last.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh package
 build_dir=${DEB_BUILD_DIR:-build-deb}
-# Files and folders made by the install step take their modes from the umask,
-# as they do in dpkg-buildpackage, which sets this one for the same reason.
-umask 0022
-SOURCE_DATE_EPOCH=$(scripts/source-date-epoch.sh)
-export SOURCE_DATE_EPOCH
-eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
-# shellcheck disable=SC2153 # CPPFLAGS comes from dpkg-buildflags above
-export CXXFLAGS="$CXXFLAGS $CPPFLAGS"
-cmake --preset debian -B "$build_dir" >/dev/null
-cmake --build "$build_dir" --parallel
-rm -f "$build_dir"/zaviltor_*.deb
-(cd "$build_dir" && cpack -G DEB >/dev/null)
-deb=$(scripts/deb-path.sh "$build_dir")
-echo "package: $deb"
+version=$(dpkg-parsechangelog -SVersion)
+upstream=${version%-*}
+rm -rf "$build_dir"
+mkdir -p "$build_dir"
+scripts/release-tree.sh "$build_dir/zaviltor-$upstream"
+# Every member in name order, owned by root, with the changelog's date and
+# modes that do not depend on the umask: the same bytes wherever it is made.
+tar --sort=name --mtime="@$(dpkg-parsechangelog -STimestamp)" --owner=0 --group=0 --numeric-owner \
+    --mode=u+rwX,go=rX --exclude="zaviltor-$upstream/debian" -C "$build_dir" -cf - "zaviltor-$upstream" \
+    | xz -6 -T1 > "$build_dir/zaviltor_$upstream.orig.tar.xz"
+(cd "$build_dir/zaviltor-$upstream" && dpkg-buildpackage -us -uc)
+echo "package: $build_dir/zaviltor_${version}_$(dpkg-architecture -qDEB_HOST_ARCH).changes"

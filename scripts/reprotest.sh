@@ -1,23 +1,25 @@
 #!/usr/bin/env bash
-# Checks the Debian package with Debian's reprotest: two builds by
-# scripts/package.sh from copies of the tree, the second under every
-# variation that reprotest has (build path, environment, umask, locales, time
-# zone, faked time, home, number of CPUs, kernel personality, file order
-# through disorderfs, host and domain name, executable path, ASLR), and the
-# two packages must be identical. ZAVILTOR_REPROTEST_USER names an existing
-# user for the second build to run as (the user and group variation); without
-# it that variation is left out. Needs root for the host name and file order
-# variations. Much slower than scripts/check-reproducible.sh, so CI runs it.
+# Checks the Debian source package with Debian's reprotest: it is built
+# (scripts/package.sh), then reprotest unpacks its .dsc and builds the binary
+# packages twice, the second time under every variation that reprotest has
+# (build path, environment, umask, locales, time zone, faked time, home,
+# number of CPUs, kernel personality, file order through disorderfs, host and
+# domain name, executable path, ASLR), and the two builds must be identical.
+# The builds leave out the build-time tests (nocheck), which are no part of
+# the packages' bytes. ZAVILTOR_REPROTEST_USER names an existing user for the
+# second build to run as (the user and group variation); without it that
+# variation is left out. Needs root for the host name and file order
+# variations. CI runs it; the test command's scripts/check-reproducible.sh is
+# the quick check of the same.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh reprotest
-SOURCE_DATE_EPOCH=$(scripts/source-date-epoch.sh)
-export SOURCE_DATE_EPOCH
 work=$(mktemp -d "${TMPDIR:-/tmp}/zaviltor-reprotest.XXXXXX")
 chmod 0755 "$work"
 trap 'rm -rf "$work"' EXIT
-# The tree as a release tarball gives it, so that both builds see the same files.
-scripts/release-tree.sh "$work/src"
+changes=$(DEB_BUILD_DIR="$work/source" DEB_BUILD_OPTIONS=nocheck scripts/package.sh | sed -n 's/^package: //p')
+dsc="$work/source/zaviltor_$(dpkg-parsechangelog -SVersion).dsc"
+[ -f "$changes" ] && [ -f "$dsc" ]
 
 variations=+all
 if [ -n "${ZAVILTOR_REPROTEST_USER:-}" ]; then
@@ -26,6 +28,6 @@ if [ -n "${ZAVILTOR_REPROTEST_USER:-}" ]; then
 else
     variations+=",-user_group"
 fi
-echo "reprotest: variations $variations"
+echo "reprotest: $(basename "$dsc"), variations $variations"
 reprotest --verbosity 1 --store-dir "$work/out" --variations "$variations" \
-    -s "$work/src" 'scripts/package.sh' 'build-deb/*.deb'
+    "$dsc" 'DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage --no-sign -b' '../*.deb'

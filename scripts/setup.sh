@@ -2,7 +2,8 @@
 # The one list of the Debian packages that the project needs, by what they
 # are needed for. Installs, only when missing, those of one profile:
 #   play           building and playing the game
-#   package        that, and building the Debian package
+#   package        that, and building the Debian package (debian/control's
+#                  Build-Depends, by apt-get build-dep)
 #   test           that, and every test, fuzzing and the benchmarks (default)
 #   architectures  the whole test profile first (the stage's amd64 side is the
 #                  ordinary build, which requires every test's tools), then
@@ -34,8 +35,9 @@ play=(
 )
 package=(
     "${play[@]}"
-    # dpkg-buildflags, dpkg-shlibdeps and dpkg-parsechangelog; file for cpack
-    dpkg-dev file
+    # dpkg-buildpackage and debhelper; the rest of debian/control's
+    # Build-Depends is installed by apt-get build-dep
+    dpkg-dev debhelper --build-deps
 )
 test=(
     "${package[@]}"
@@ -49,6 +51,8 @@ test=(
     # desktop integration, checks of the Debian package, and three Wayland
     # compositors: Weston, GNOME Shell and KWin with its window frames
     desktop-file-utils appstream lintian weston gnome-shell kwin-wayland kwin-style-breeze
+    # the installed package's own test, and hardening-check (devscripts)
+    autopkgtest devscripts
     # the screen reader, its speech, and libao's null output for it to speak to
     orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng speech-dispatcher-audio-plugins
 )

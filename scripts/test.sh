@@ -4,8 +4,9 @@
 # desktop files, both in the ordinary build and with AddressSanitizer and
 # UndefinedBehaviorSanitizer; the rules on arm64, armhf and i386, compared
 # byte for byte with amd64; a minute of fuzzing of the number reader; and
-# the Debian package, which is built, checked with lintian, installed with
-# apt-get and started from its menu entry, and built twice to the same bytes.
+# the Debian packages, built by dpkg-buildpackage with their build-time
+# tests, checked with lintian and hardening-check, installed and played by
+# their autopkgtest, and built twice to the same bytes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
@@ -25,6 +26,6 @@ scripts/test-architectures.sh
 echo "== fuzzing"
 scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
 
-echo "== Debian package"
+echo "== Debian packages"
 scripts/check-package.sh
 scripts/check-reproducible.sh

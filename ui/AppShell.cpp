@@ -1,6 +1,7 @@
 #include "AppShell.h"
 
 #include "Announcer.h"
+#include "CommandLine.h"
 #include "FieldAccessibility.h"
 #include "MessageBoxes.h"
 
@@ -250,6 +251,7 @@ void addIconSizesAfterFirstFrame(QWidget& window)
 
 std::unique_ptr<QApplication> createApplication(int& argc, char** argv)
 {
+    handleCommandLine(argc, argv);
     QStringList messages;
     startupMessages = &messages;
     const QtMessageHandler previous = qInstallMessageHandler(startupMessageHandler);

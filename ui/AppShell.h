@@ -17,8 +17,8 @@ QString applicationTitle(const QString& executablePath);
 // messages Qt wrote while it set up its platform plugin and the fatal one.
 QString startupFailure(const QStringList& messages, const QString& fatal);
 
-// Creates the application with its title and icon and the fonts the window
-// needs. Where it cannot start (no display, no platform plugin, a display or
+// Reads the command line (handleCommandLine), then creates the application
+// with its title and icon and the fonts the window needs. Where it cannot start (no display, no platform plugin, a display or
 // a session bus that does not answer within 20 seconds before the first
 // window is shown) it says why in one line on standard error and ends the
 // process with exit code 1.

@@ -4,8 +4,6 @@
 # them) first; the kernel's asm headers, which serve both, come last.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR i686)
-# The architecture's name in Debian, for the package.
-set(ZAVILTOR_DEBIAN_ARCH i386)
 set(CMAKE_C_COMPILER gcc)
 set(CMAKE_CXX_COMPILER g++)
 set(CMAKE_C_FLAGS_INIT "-m32 -idirafter /usr/include/x86_64-linux-gnu")

@@ -56,8 +56,15 @@ def check_appstream(prefix, app_id):
     assert not warnings, warnings
     root = ET.parse(path).getroot()
     assert root.findtext("url[@type='homepage']"), "no homepage"
+    # The developer as AppStream 1.0 reads it, and again as 0.16 does.
     assert root.findtext("developer/name"), "no developer"
-    assert root.find("developer_name") is None, "developer_name is deprecated"
+    assert root.findtext("developer_name") == root.findtext("developer/name"), "developer_name differs"
+    # The same keywords as the desktop entry's, in each language.
+    e = entry(prefix, app_id)
+    lang = "{http://www.w3.org/XML/1998/namespace}lang"
+    for key, language in (("Keywords", None), ("Keywords[cs]", "cs")):
+        keywords = [k.text for k in root.iter("keyword") if k.get(lang) == language]
+        assert keywords == e[key].rstrip(";").split(";"), (key, keywords, e[key])
     assert root.findtext("screenshots/screenshot/image"), "no screenshot"
     assert root.findtext("project_license") == "MIT"
     assert root.find("content_rating") is not None, "no content rating"

@@ -181,6 +181,13 @@ def desktop_value(desktop_entry, key):
                 if line.startswith(key + "="))
 
 
+def started_as_menus_start(desktop_entry, env):
+    """The command and environment with which a desktop's menu starts the
+    game: the entry's Exec line, with a PATH that has only /usr/bin and /bin."""
+    command = [word for word in shlex.split(desktop_value(desktop_entry, "Exec")) if not word.startswith("%")]
+    return command, dict(env, PATH="/usr/bin:/bin")
+
+
 def close_window(executable, out, desktop_entry):
     """Under a window manager the frame, caption bar included, is 345 x 412 at
     the screen's top-left corner; Alt+F4 ends the game at once with exit code 0,
@@ -190,8 +197,7 @@ def close_window(executable, out, desktop_entry):
     out.mkdir(parents=True, exist_ok=True)
     with XServer() as x, window_manager(x):
         if executable == "entry":
-            command = [word for word in shlex.split(desktop_value(desktop_entry, "Exec")) if not word.startswith("%")]
-            env = x.env(PATH="/usr/bin:/bin")
+            command, env = started_as_menus_start(desktop_entry, x.env())
         else:
             command, env = executable, x.env()
         with running_game(command, env) as (game, app):
@@ -260,43 +266,52 @@ def scaled(executable, out):
                 print(f"scale {factor}: window {geometry[2]} x {geometry[3]}")
 
 
-def wayland(executable):
+def wayland(executable, desktop_entry=None):
     """On a Wayland compositor (Weston, headless) the game runs as on X11:
     played through the accessibility interface's actions, since a headless
     compositor takes no synthetic input, it shows its boxes and ends after the
-    fifth explosion with exit code 0."""
-    with weston_headless() as compositor, running_game(executable, compositor.env()) as (game, app):
-        frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
-        mix = wait_for("the mix button", lambda: find(frame, PUSH_BUTTON, "smíchat"))
-        water = wait_for("the water field", lambda: find(frame, TEXT, "zadej množství vody"))
+    fifth explosion with exit code 0. With "entry" for the executable, the
+    game is started as a menu starts it, from the desktop entry."""
+    with weston_headless() as compositor:
+        command, env = ((executable, compositor.env()) if executable != "entry"
+                        else started_as_menus_start(desktop_entry, compositor.env()))
+        with running_game(command, env) as (game, app):
+            played_on_wayland(game, app)
 
-        def press(node):
-            node.queryAction().doAction(0)
 
-        def answer(expected):
-            box = wait_for(f"the box {expected!r}", lambda: find(app, LABEL, expected) and find(app, BOX, "zaviltor"))
-            press(find(box, PUSH_BUTTON, "OK"))
-            wait_for("the box to close", lambda: game.poll() is not None or find(app, LABEL, expected) is None)
+def played_on_wayland(game, app):
+    """The Wayland test's part once the game runs."""
+    frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
+    mix = wait_for("the mix button", lambda: find(frame, PUSH_BUTTON, "smíchat"))
+    water = wait_for("the water field", lambda: find(frame, TEXT, "zadej množství vody"))
 
-        def counts():
-            return shown_counts(frame)
+    def press(node):
+        node.queryAction().doAction(0)
 
+    def answer(expected):
+        box = wait_for(f"the box {expected!r}", lambda: find(app, LABEL, expected) and find(app, BOX, "zaviltor"))
+        press(find(box, PUSH_BUTTON, "OK"))
+        wait_for("the box to close", lambda: game.poll() is not None or find(app, LABEL, expected) is None)
+
+    def counts():
+        return shown_counts(frame)
+
+    press(mix)
+    answer(SUCCESS)
+    assert counts() == ("1", "0"), counts()
+    # The box was shown through the game's Wayland module, which lies
+    # where the executable finds it, built or installed.
+    assert WAYLAND_MODULE in mapped_libraries(game), f"{WAYLAND_MODULE} is not loaded"
+    water.queryEditableText().setTextContents("1")
+    wait_for("1 in the water field", lambda: text_of(water) == "1")
+    for n in range(1, 6):
         press(mix)
-        answer(SUCCESS)
-        assert counts() == ("1", "0"), counts()
-        # The box was shown through the game's Wayland module, which lies
-        # where the executable finds it, built or installed.
-        assert WAYLAND_MODULE in mapped_libraries(game), f"{WAYLAND_MODULE} is not loaded"
-        water.queryEditableText().setTextContents("1")
-        wait_for("1 in the water field", lambda: text_of(water) == "1")
-        for n in range(1, 6):
-            press(mix)
-            answer(EXPLOSION)
-            if n < 5:
-                wait_for(f"{n} explosions", lambda: counts() == (str(n + 1), str(n)))
-        answer(OVERDONE)
-        ended_cleanly(game)
-        print(f"on Wayland, with {WAYLAND_MODULE} loaded: a success, five explosions, exit code 0")
+        answer(EXPLOSION)
+        if n < 5:
+            wait_for(f"{n} explosions", lambda: counts() == (str(n + 1), str(n)))
+    answer(OVERDONE)
+    ended_cleanly(game)
+    print(f"on Wayland, with {WAYLAND_MODULE} loaded: a success, five explosions, exit code 0")
 
 
 def x11_boxes(executable, out):
@@ -973,6 +988,26 @@ def no_display(executable):
     silent.close()
     silent_bus.close()
     shutil.rmtree(folder, ignore_errors=True)
+    # The command line is read before any display is needed.
+    changelog = pathlib.Path(__file__).resolve().parents[2] / "debian/changelog"
+    version = re.match(r"zaviltor \(([^)-]+)", changelog.read_text()).group(1)
+    env = game_env()
+    env.pop("QT_QPA_PLATFORM")
+    for case, args, code, stream, said in (
+            ("--version", ["--version"], 0, "stdout", f"zaviltor {version}\n"),
+            ("-v", ["-v"], 0, "stdout", f"zaviltor {version}\n"),
+            ("--help", ["--help"], 0, "stdout", "-v, --version"),
+            ("--help-all", ["--help-all"], 0, "stdout", "--platform <name>"),
+            ("an unknown option", ["--bogus"], 2, "stderr", "zaviltor: Unknown option 'bogus'."),
+            ("an argument", ["acid"], 2, "stderr", "the game takes no arguments, but was given 'acid'"),
+            ("Qt's option without its value", ["-platform"], 2, "stderr", "Missing value after '-platform'."),
+            ("Qt's own option, taken by Qt", ["-platform", "nonexistent"], 1, "stderr",
+             'platform plugin "nonexistent" is not installed')):
+        result = subprocess.run([executable, *args], env=env, capture_output=True, text=True, timeout=60)
+        output = getattr(result, stream)
+        assert result.returncode == code, f"{case}: exit code {result.returncode}: {result.stderr!r}"
+        assert output == said if said.endswith("\n") else said in output, f"{case}: {output!r}"
+        print(f"{case}, without a display: exit code {code}, {stream} {output.splitlines()[0]!r}")
 
 
 if __name__ == "__main__":
@@ -985,7 +1020,7 @@ if __name__ == "__main__":
     elif mode == "scaled":
         scaled(executable, pathlib.Path(sys.argv[3]))
     elif mode == "wayland":
-        wayland(executable)
+        wayland(executable, *sys.argv[3:4])
     elif mode == "x11-boxes":
         x11_boxes(executable, pathlib.Path(sys.argv[3]))
     elif mode == "wayland-boxes":
