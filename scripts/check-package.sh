@@ -15,6 +15,17 @@ arch=$(dpkg-architecture -qDEB_HOST_ARCH)
 changes="$dir/zaviltor_${version}_$arch.changes"
 deb="$dir/zaviltor_${version}_$arch.deb"
 
+# Every compilation, C and C++, with dpkg-buildflags' -O2 and fortification,
+# and without the -O3 of CMake's own release types.
+flags=$(grep -h '^  FLAGS = ' "$dir"/zaviltor-*/obj-*/build.ninja | sort -u)
+if grep -q -- '-O3' <<<"$flags" || grep -v -- ' -O2 ' <<<"$flags" | grep -q . \
+    || grep -v -- '-D_FORTIFY_SOURCE=' <<<"$flags" | grep -q .; then
+    echo "flags: a compilation lacks -O2 or fortification, or has -O3:" >&2
+    echo "$flags" >&2
+    exit 1
+fi
+echo "flags: all $(wc -l <<<"$flags") sets of compiler flags have -O2 and -D_FORTIFY_SOURCE, none -O3"
+
 lintian --pedantic --fail-on error,warning,pedantic "$changes"
 echo "lintian: no error, warning or pedantic tag on the source and binary packages"
 
