@@ -29,5 +29,6 @@ else
     variations+=",-user_group"
 fi
 echo "reprotest: $(basename "$dsc"), variations $variations"
-reprotest --verbosity 1 --store-dir "$work/out" --variations "$variations" \
-    "$dsc" 'DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage --no-sign -b' '../*.deb'
+# reprotest unpacks the .dsc and builds it with dpkg-buildpackage -b, in the
+# environment it is given.
+DEB_BUILD_OPTIONS=nocheck reprotest --verbosity 1 --store-dir "$work/out" --variations "$variations" "$dsc"

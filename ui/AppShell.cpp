@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 #include "FieldAccessibility.h"
 #include "MessageBoxes.h"
+#include "StartupWatchdog.h"
 
 #include <QAccessible>
 
@@ -23,11 +24,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <csignal>
 #include <cstdio>
-#include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "MAINICON.xpm"
@@ -66,93 +63,6 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext& context, co
     if (startupMessages)
         startupMessages->append(qFormatLogMessage(type, context, message));
 }
-
-// A display or a session bus that accepts the connection and then never
-// answers would keep Qt waiting for ever, at points no code of ours can
-// reach: the display while Qt sets up its platform plugin, the session bus
-// when Qt's accessibility bridge first asks it whether assistive technology
-// is listening. Each is given this long, many times what even a slow remote
-// display needs, until the window is shown; then the game says which did not
-// answer, and ends.
-constexpr unsigned answerSeconds = 20;
-
-// What the start waits for; read by the alarm's handler.
-enum StartupStage : int { WaitingForDisplay, WaitingForSessionBus };
-volatile std::sig_atomic_t startupStage = WaitingForDisplay;
-
-// Whether a thread of this process has that name; for the alarm's handler,
-// so with only the system calls a signal handler may make.
-bool hasThreadNamed(const char* name)
-{
-    const int tasks = open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (tasks < 0)
-        return false;
-    const std::size_t length = std::strlen(name);
-    bool found = false;
-    alignas(dirent64) char entries[4096];
-    for (ssize_t read = 0; !found && (read = getdents64(tasks, entries, sizeof entries)) > 0;) {
-        for (ssize_t at = 0; !found && at < read;) {
-            const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
-            at += entry->d_reclen;
-            char path[sizeof entry->d_name + 8];
-            const std::size_t id = std::strlen(entry->d_name);
-            if (entry->d_name[0] == '.' || id + 6 > sizeof path)
-                continue;
-            std::memcpy(path, entry->d_name, id);
-            std::memcpy(path + id, "/comm", 6);
-            const int comm = openat(tasks, path, O_RDONLY | O_CLOEXEC);
-            if (comm < 0)
-                continue;
-            char threadName[32];
-            const ssize_t got = ::read(comm, threadName, sizeof threadName);
-            close(comm);
-            found = got == static_cast<ssize_t>(length) + 1 && std::memcmp(threadName, name, length) == 0;
-        }
-    }
-    close(tasks);
-    return found;
-}
-
-extern "C" void startupDidNotAnswer(int)
-{
-    static const char display[] = "zaviltor: cannot start: the display did not answer within 20 seconds\n";
-    static const char sessionBus[] = "zaviltor: cannot start: the session bus did not answer within 20 seconds\n";
-    static_assert(answerSeconds == 20, "the messages name the bound");
-    // Some Qt versions ask the session bus while the application is being
-    // set up, from the thread QtDBus starts for it: where the X11 display
-    // has answered (its event reader runs) and QtDBus is at work, the bus is
-    // what keeps the start waiting.
-    const bool bus = startupStage == WaitingForSessionBus
-        || (hasThreadNamed("QXcbEventQueue") && hasThreadNamed("QDBusConnection"));
-    [[maybe_unused]] const ssize_t written = bus ? write(STDERR_FILENO, sessionBus, sizeof sessionBus - 1)
-                                                 : write(STDERR_FILENO, display, sizeof display - 1);
-    _exit(1);
-}
-
-// Ends the start's time limit once the first window is shown.
-class StartupWatchdog : public QObject {
-public:
-    explicit StartupWatchdog(QObject* parent, void (*previous)(int))
-        : QObject(parent)
-        , m_previous(previous)
-    {
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
-            alarm(0);
-            std::signal(SIGALRM, m_previous);
-            QCoreApplication::instance()->removeEventFilter(this);
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    void (*const m_previous)(int);
-};
 
 } // namespace
 
@@ -255,9 +165,7 @@ std::unique_ptr<QApplication> createApplication(int& argc, char** argv)
     QStringList messages;
     startupMessages = &messages;
     const QtMessageHandler previous = qInstallMessageHandler(startupMessageHandler);
-    startupStage = WaitingForDisplay;
-    const auto previousAlarm = std::signal(SIGALRM, startupDidNotAnswer);
-    alarm(answerSeconds);
+    startupWatchdog::armForDisplay();
     auto app = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(previous);
     startupMessages = nullptr;
@@ -266,12 +174,7 @@ std::unique_ptr<QApplication> createApplication(int& argc, char** argv)
     // Asking whether assistive technology is listening starts Qt's
     // accessibility bridge, which asks the session bus; the window's first
     // widgets would ask it otherwise.
-    startupStage = WaitingForSessionBus;
-    alarm(answerSeconds);
-    QAccessible::isActive();
-    startupStage = WaitingForDisplay;
-    alarm(answerSeconds);
-    app->installEventFilter(new StartupWatchdog(app.get(), previousAlarm));
+    startupWatchdog::askSessionBusThenWaitForWindow(*app);
     setUpApplication();
     installQtTranslation(*app);
     return app;
