@@ -22,7 +22,7 @@ cd "$(dirname "$0")/.."
 profile=${1:-test}
 play=(
     # build the game
-    cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libmpfr-dev
+    cmake ninja-build g++ pkgconf qt6-base-dev qt6-base-dev-tools libmpfr-dev
     # the Wayland protocols the window speaks itself: Qt's native interface,
     # libwayland-client, wayland-scanner and the protocols' descriptions
     qt6-base-private-dev libwayland-dev libwayland-bin wayland-protocols
