@@ -26,7 +26,7 @@ if grep -q -- '-O3' <<<"$flags" || grep -v -- ' -O2 ' <<<"$flags" | grep -q . \
 fi
 echo "flags: all $(wc -l <<<"$flags") sets of compiler flags have -O2 and -D_FORTIFY_SOURCE, none -O3"
 
-lintian --pedantic --fail-on error,warning,pedantic "$changes"
+lintian --pedantic --display-info --fail-on error,warning,pedantic "$changes"
 echo "lintian: no error, warning or pedantic tag on the source and binary packages"
 
 # hardening-check on every ELF file of the game's package: position
