@@ -51,7 +51,25 @@ if ! flock -n 9; then
     echo "setup: waiting for another of the project's package installs to finish"
     flock 9
 fi
+# Another program's apt or dpkg (unattended-upgrades, a software centre)
+# may hold the package system's locks for minutes: say which, and wait for
+# it, up to 20 minutes; apt itself waits a further 10 for dpkg's lock.
+wait_for_package_locks() {
+    local said="" holder deadline=$((SECONDS + 1200))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        holder=$(lslocks --noheadings --output PID,COMMAND,PATH 2>/dev/null | awk '
+            $3 ~ "^/var/(lib/dpkg/lock(-frontend)?|lib/apt/lists/lock|cache/apt/archives/lock)$" {
+                print $2 " (process " $1 ")"; exit }')
+        [ -n "$holder" ] || return 0
+        if [ "$holder" != "$said" ]; then
+            echo "setup: waiting for $holder, which holds the package system's lock"
+            said=$holder
+        fi
+        sleep 2
+    done
+}
 apt_wait=(-o DPkg::Lock::Timeout=600)
+wait_for_package_locks
 "${sudo[@]}" apt-get "${apt_wait[@]}" update -qq
 for p in "${optional[@]}"; do
     if apt-cache show "$p" 2>/dev/null | grep -q '^Package:'; then
@@ -62,9 +80,11 @@ for p in "${optional[@]}"; do
 done
 if [ ${#missing[@]} -gt 0 ]; then
     echo "setup: installing ${missing[*]}"
+    wait_for_package_locks
     "${sudo[@]}" apt-get "${apt_wait[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 if needs_build_deps; then
     echo "setup: installing the build dependencies in debian/control (apt-get build-dep ./)"
+    wait_for_package_locks
     "${sudo[@]}" apt-get "${apt_wait[@]}" build-dep -y -qq --no-install-recommends ./ >/dev/null
 fi

@@ -81,6 +81,7 @@ if [ "${ZAVILTOR_IGNORE_VALID_UNTIL:-0}" = 1 ]; then
 fi
 mmdebstrap --quiet --variant=minbase "${aptopts[@]}" "$suite" "$root/fs" "${sources[@]}"
 echo "fresh root: made in $((SECONDS - start)) s"
+echo "time: root made: $((SECONDS - start)) s"
 fs=$root/fs
 
 # The project as a release tarball gives it.

@@ -2,30 +2,50 @@
 # Sets everything up, builds the game and runs every test: the rules, the
 # window, the game played in real X and Wayland servers and the installed
 # desktop files, both in the ordinary build and with AddressSanitizer and
-# UndefinedBehaviorSanitizer; the rules on arm64, armhf and i386, compared
-# byte for byte with amd64; a minute of fuzzing of the number reader; and
+# UndefinedBehaviorSanitizer; a minute of fuzzing of the number reader; and
 # the Debian packages, built by dpkg-buildpackage with their build-time
 # tests, checked with lintian and hardening-check, installed and played by
-# their autopkgtest, and built twice to the same bytes.
+# their autopkgtest, and built twice to the same bytes. The rules' tests on
+# arm64, armhf and i386 run where dpkg has those architectures already, or
+# with ZAVILTOR_ARCHITECTURES=1, which adds them: the test command leaves
+# dpkg's architectures as it finds them (CI runs those tests in its
+# throwaway roots). Prints each step's time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh test
+
+# Runs a step and says how long it took.
+step() {
+    local name=$1 started=$SECONDS
+    shift
+    "$@"
+    echo "time: $name: $((SECONDS - started)) s"
+}
+
+step "setup" scripts/setup.sh test
 
 echo "== ordinary build"
-scripts/build.sh -DZAVILTOR_REQUIRE_TESTS=ON -DZAVILTOR_WERROR=ON
-ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure --parallel "$(nproc)"
+step "ordinary build" scripts/build.sh -DZAVILTOR_REQUIRE_TESTS=ON -DZAVILTOR_WERROR=ON
+step "ordinary tests" ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure --parallel "$(nproc)"
 
 echo "== sanitizers"
 cmake --preset sanitize -DZAVILTOR_REQUIRE_TESTS=ON -DZAVILTOR_WERROR=ON >/dev/null
-cmake --build --preset sanitize
-ctest --preset sanitize --parallel "$(nproc)"
+step "sanitizer build" cmake --build --preset sanitize
+step "sanitizer tests" ctest --preset sanitize --parallel "$(nproc)"
 
 echo "== other architectures"
-scripts/test-architectures.sh
+foreign=$(dpkg --print-foreign-architectures)
+if [ "${ZAVILTOR_ARCHITECTURES:-0}" = 1 ] || { grep -qx arm64 <<<"$foreign" && grep -qx armhf <<<"$foreign" \
+                                                  && grep -qx i386 <<<"$foreign"; }; then
+    step "other architectures" scripts/test-architectures.sh
+else
+    echo "other architectures: left out, as dpkg has not all of arm64, armhf and i386, and the test command" \
+         "leaves dpkg's architectures as it finds them; ZAVILTOR_ARCHITECTURES=1 adds them and runs these tests" \
+         "(CI does, in its throwaway roots)"
+fi
 
 echo "== fuzzing"
-scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
+step "fuzzing" scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
 
 echo "== Debian packages"
-scripts/check-package.sh
-scripts/check-reproducible.sh
+step "Debian packages and their checks" scripts/check-package.sh
+step "reproducible packages" scripts/check-reproducible.sh
