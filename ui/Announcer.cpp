@@ -33,6 +33,11 @@ void Announcer::announce(const QString& text)
 #endif
 }
 
+void Announcer::describe(QWidget* button, const QString& text)
+{
+    button->setAccessibleDescription(text);
+}
+
 void Announcer::heardWith(QWidget* button, const QString& text)
 {
     m_button = button;
@@ -41,7 +46,7 @@ void Announcer::heardWith(QWidget* button, const QString& text)
     // Read with the button when the focus comes back to it after the boxes.
     // (Where Qt announces, the text is announced after every action instead:
     // screen readers of that age keep a description they have read once.)
-    button->setAccessibleDescription(text);
+    describe(button, text);
 #endif
 }
 

@@ -22,6 +22,10 @@ public:
     // Expects a text for a screen reader; has it spoken at once.
     void announce(const QString& text);
 
+    // Expects a button and the text it is to be heard with whenever the
+    // focus is on it, or none; sets it as the button's description.
+    void describe(QWidget* button, const QString& text);
+
     // Expects a text that belongs with a button where the focus comes back
     // after every action, whenever the text changes, and actionDone() once
     // each action and its boxes are done: the player hears the text then.

@@ -29,8 +29,8 @@ std::unique_ptr<QApplication> createApplication(int& argc, char** argv);
 bool installQtTranslation(QCoreApplication& app);
 
 // Gives the running application its title, the 32-pixel icon MAINICON, the
-// fonts it needs and its text fields' accessible faces; createApplication
-// calls it.
+// fonts it needs and the accessible faces of the game's own widgets (the
+// text fields, the boxes and the announcer); createApplication calls it.
 void setUpApplication();
 
 // Adds the icon's other sizes; for after the window is shown, as reading them

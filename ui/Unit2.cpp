@@ -210,14 +210,14 @@ void TForm2::showAcidAmount(std::int32_t amount)
     // A screen reader hears the drawn amount with the button that drew it,
     // where the focus stays, and at once where Qt can announce it.
     const QString drawn = ui->Label2->text() + QStringLiteral(": ") + ui->Edit1->text();
-    ui->Button1->setAccessibleDescription(drawn);
+    m_announcer->describe(ui->Button1, drawn);
     m_announcer->announce(drawn);
 }
 
 void TForm2::clearAcidAmount()
 {
     ui->Edit1->clear();
-    ui->Button1->setAccessibleDescription(QString());
+    m_announcer->describe(ui->Button1, QString());
 }
 
 void TForm2::showAttempts(std::int32_t count)
