@@ -25,8 +25,11 @@ for p in "$@"; do
 done
 # With --build-deps, also what debian/control's Build-Depends name, when
 # dpkg-checkbuilddeps (itself among the packages named) finds some missing.
-needs_build_deps() { $build_deps && ! { installed dpkg-dev && dpkg-checkbuilddeps >/dev/null 2>&1; }; }
-[ ${#missing[@]} -eq 0 ] && [ ${#optional[@]} -eq 0 ] && ! needs_build_deps && exit 0
+build_deps_missing=false
+if $build_deps && ! { installed dpkg-dev && dpkg-checkbuilddeps >/dev/null 2>&1; }; then
+    build_deps_missing=true
+fi
+[ ${#missing[@]} -eq 0 ] && [ ${#optional[@]} -eq 0 ] && ! $build_deps_missing && exit 0
 
 for p in "${missing[@]}"; do
     case "$p" in
@@ -83,7 +86,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     wait_for_package_locks
     "${sudo[@]}" apt-get "${apt_wait[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
-if needs_build_deps; then
+if $build_deps_missing; then
     echo "setup: installing the build dependencies in debian/control (apt-get build-dep ./)"
     wait_for_package_locks
     "${sudo[@]}" apt-get "${apt_wait[@]}" build-dep -y -qq --no-install-recommends ./ >/dev/null

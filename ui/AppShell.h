@@ -18,10 +18,10 @@ QString applicationTitle(const QString& executablePath);
 QString startupFailure(const QStringList& messages, const QString& fatal);
 
 // Reads the command line (handleCommandLine), then creates the application
-// with its title and icon and the fonts the window needs. Where it cannot start (no display, no platform plugin, a display or
-// a session bus that does not answer within 20 seconds before the first
-// window is shown) it says why in one line on standard error and ends the
-// process with exit code 1.
+// with its title and icon and the fonts the window needs. Where it cannot
+// start (no display, no platform plugin, a display or a session bus that does
+// not answer within 20 seconds before the first window is shown) it says why
+// in one line on standard error and ends the process with exit code 1.
 std::unique_ptr<QApplication> createApplication(int& argc, char** argv);
 
 // Installs Qt's translation of its own texts for the desktop's language, where

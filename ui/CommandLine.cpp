@@ -56,12 +56,12 @@ constexpr QtOption qtOptions[] = {
 
 void handleCommandLine(int argc, char** argv)
 {
+    // The game takes no arguments; a plain start skips the parser.
+    if (argc <= 1)
+        return;
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    // The game takes no arguments; a plain start skips the parser.
-    if (arguments.size() <= 1)
-        return;
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Dilute the fictional acid 7:3 before it explodes."));
     // Qt's options are written with one dash (-platform xcb).

@@ -37,8 +37,10 @@ bool isDefaultIgnorable(char32_t c)
         {0xFE00, 0xFE0F}, {0xFEFF, 0xFEFF}, {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFF8}, {0x1BCA0, 0x1BCA3},
         {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
     };
-    return std::any_of(std::begin(ranges), std::end(ranges),
-                       [c](const auto& range) { return c >= range.first && c <= range.second; });
+    // Digits, Latin letters and the usual signs come before the first range.
+    return c >= ranges[0].first && std::any_of(std::begin(ranges), std::end(ranges), [c](const auto& range) {
+               return c >= range.first && c <= range.second;
+           });
 }
 
 // Characters that take no room on screen: the other controls, the format
