@@ -29,6 +29,16 @@ echo "flags: all $(wc -l <<<"$flags") sets of compiler flags have -O2 and -D_FOR
 lintian --pedantic --display-info --fail-on error,warning,pedantic "$changes"
 echo "lintian: no error, warning or pedantic tag on the source and binary packages"
 
+# No exact Qt version among the dependencies, so that the package outlives
+# Qt's updates and a release upgrade: the Wayland module is used only under
+# the Qt it was built against, which the game checks as it runs.
+depends=$(dpkg-deb -f "$deb" Depends)
+if grep -Eq 'qt6-base(-private)?-abi' <<<"$depends"; then
+    echo "package: Depends names one Qt version: $depends" >&2
+    exit 1
+fi
+echo "package: Depends names no exact Qt version: $depends"
+
 # hardening-check on every ELF file of the game's package: position
 # independence (or a shared library), stack protection, read-only
 # relocations, immediate binding and fortified functions. A file may call

@@ -20,12 +20,24 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 profile=${1:-test}
+# The game's Wayland module is built only against a Qt older than 6.8, which
+# declares no box modal to the compositor itself: Qt's native interface,
+# libwayland-client and wayland-scanner. Before apt has any package lists,
+# the release tells: Debian 12 has Qt 6.4, 13 and later (and testing, whose
+# debian_version is a name) have 6.8 or later.
+module=(qt6-base-private-dev libwayland-dev)
+qt=$(apt-cache show --no-all-versions qt6-base-dev 2>/dev/null | sed -n 's/^Version: //p' | head -n 1 || true)
+release=$(cat /etc/debian_version 2>/dev/null || true)
+if [[ -n $qt ]]; then
+    if dpkg --compare-versions "$qt" ge 6.8~; then module=(); fi
+elif [[ ! $release =~ ^(1[0-2]|[0-9])\. ]]; then
+    module=()
+fi
 play=(
     # build the game
     cmake ninja-build g++ pkgconf qt6-base-dev qt6-base-dev-tools libmpfr-dev
-    # the Wayland protocols the window speaks itself: Qt's native interface,
-    # libwayland-client, wayland-scanner and the protocols' descriptions
-    qt6-base-private-dev libwayland-dev libwayland-bin wayland-protocols
+    # the Wayland module's, where it is built
+    "${module[@]}" ${module[@]:+libwayland-bin}
     # run it: Qt's X11 and Wayland plugins, and the fonts of the window and its
     # boxes; Tahoma's stand-in where the release has it (a "?" marks a package
     # installed only where the archive has it)
@@ -78,11 +90,11 @@ architectures)
     ;;
 arm64-game)
     "$0" test
-    # Qt, MPFR and, for the Wayland module, Qt's native interface and
-    # libwayland-client, as arm64's; wayland-scanner and the protocols'
-    # descriptions are this machine's, from the test profile
-    wanted=(g++-aarch64-linux-gnu qemu-user qt6-base-dev:arm64 qt6-base-private-dev:arm64 qt6-qpa-plugins:arm64
-            libmpfr-dev:arm64 libgl-dev:arm64 libwayland-dev:arm64)
+    # Qt, MPFR and, where the Wayland module is built, Qt's native interface
+    # and libwayland-client, as arm64's; wayland-scanner is this machine's,
+    # from the test profile
+    wanted=(g++-aarch64-linux-gnu qemu-user qt6-base-dev:arm64 qt6-qpa-plugins:arm64
+            libmpfr-dev:arm64 libgl-dev:arm64 "${module[@]/%/:arm64}")
     ;;
 fresh-root)
     wanted=(mmdebstrap util-linux)

@@ -1,9 +1,17 @@
 #include "BoxPlacement.h"
 
+#include "wayland/WaylandModality.h"
+
+#include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLibrary>
+#include <QLibraryInfo>
 #include <QMargins>
+#include <QScreen>
+#include <QVersionNumber>
 #include <QWidget>
 #include <QWindow>
 
@@ -17,7 +25,81 @@ namespace {
 // How often a window still active in its box's place asks again for the box.
 constexpr std::chrono::milliseconds askAgainAfter{200};
 
+// Whether the running Qt declares a modal window modal to the compositor
+// itself (xdg-dialog), which it does from 6.8 on. The game may run under a
+// newer Qt than it was built with.
+bool qtDeclaresModality()
+{
+    return QLibraryInfo::version() >= QVersionNumber(6, 8);
+}
+
+// The Wayland module, loaded at the first box on Wayland under a Qt that
+// does not declare modality itself, and kept for the rest of the run; null
+// elsewhere, and where the module cannot be used, which one warning names
+// with its cause. It lies where it is installed relative to the executable,
+// which is also where the build tree has it, and is used only under the very
+// Qt it was built against: it reaches Qt's private platform interface.
+const WaylandModality* loadWaylandModality()
+{
+#ifdef ZAVILTOR_WAYLAND_MODULE
+    if (qtDeclaresModality())
+        return nullptr;
+    const QString path = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/" ZAVILTOR_WAYLAND_MODULE));
+    QLibrary module(path);
+    using Entry = const WaylandModality* (*)();
+    const auto entry = reinterpret_cast<Entry>(module.resolve(ZAVILTOR_WAYLAND_MODALITY_ENTRY));
+    const WaylandModality* loaded = entry ? entry() : nullptr;
+    QString cause;
+    if (!loaded)
+        cause = entry ? QStringLiteral("it gave no operations") : module.errorString();
+    else if (qstrcmp(loaded->qtVersion, qVersion()) != 0)
+        cause = QStringLiteral("it was built for Qt %1, and this is Qt %2")
+                    .arg(QString::fromUtf8(loaded->qtVersion), QString::fromUtf8(qVersion()));
+    else if (const char* fault = loaded->fault())
+        cause = QString::fromUtf8(fault);
+    if (cause.isEmpty())
+        return loaded;
+    qWarning("zaviltor: the boxes are kept in front without %s: %s", qPrintable(path), qPrintable(cause));
+#endif
+    return nullptr;
+}
+
+const WaylandModality* waylandModality()
+{
+    static const WaylandModality* const loaded = loadWaylandModality();
+    return loaded;
+}
+
+// How a box is brought back in front where the compositor places it. Where
+// Qt declares it modal, the compositor keeps it there, and where it does
+// not, activating it costs nothing: the window it blocks is never active.
+KeptInFront::BringBack bringBackHere()
+{
+    using BringBack = KeptInFront::BringBack;
+    if (qtDeclaresModality())
+        return BringBack::ByActivation;
+    const WaylandModality* wayland = waylandModality();
+    if (wayland && wayland->knowsModality())
+        return BringBack::Never;
+    if (wayland && wayland->activatesOnRequest())
+        return BringBack::ByActivation;
+    return BringBack::ByReopening;
+}
+
 } // namespace
+
+KeptInFront* keepWithWindow(QDialog& box, QWidget* window)
+{
+    if (!placedByCompositor()) {
+        const QScreen* screen = box.screen();
+        new CentredOnScreen(box, window, screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768));
+        return nullptr;
+    }
+    const KeptInFront::BringBack bringBack = bringBackHere();
+    if (const WaylandModality* wayland = waylandModality())
+        wayland->declareModalWhenShown(box);
+    return new KeptInFront(box, window, bringBack);
+}
 
 bool placedByCompositor()
 {
@@ -57,14 +139,14 @@ KeptInFront::KeptInFront(QDialog& box, QWidget* window, BringBack bringBack, Act
     , m_box(box)
     , m_window(window)
     , m_bringBack(bringBack)
-    , m_activate(std::move(activate))
+    , m_activate(activate ? std::move(activate) : Activate([](QWindow& shown) { shown.requestActivate(); }))
 {
     box.installEventFilter(this);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &KeptInFront::focusMoved);
     m_askAgain.setInterval(askAgainAfter);
     connect(&m_askAgain, &QTimer::timeout, this, [this] {
         if (m_box.isVisible() && m_box.windowHandle() && m_window && m_window->windowHandle())
-            m_activate(*m_box.windowHandle(), *m_window->windowHandle());
+            m_activate(*m_box.windowHandle());
         else
             m_askAgain.stop();
     });
@@ -103,7 +185,7 @@ void KeptInFront::focusMoved(QWindow* focused)
         || focused != m_window->windowHandle() || !m_box.isVisible() || !m_box.windowHandle())
         return;
     if (m_bringBack == BringBack::ByActivation) {
-        m_activate(*m_box.windowHandle(), *focused);
+        m_activate(*m_box.windowHandle());
         m_askAgain.start();
     } else {
         m_reopening = true;

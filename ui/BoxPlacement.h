@@ -13,7 +13,18 @@ class QWindow;
 
 namespace zaviltor {
 
-// Where a box goes and how it stays there, for each kind of platform.
+// Where a box goes and how it stays with the window it blocks, for each
+// kind of platform.
+
+// Expects a modal box not yet shown and the window it blocks (or none).
+// Where the program places its windows, centres the box on the screen.
+// Where the compositor does, has the compositor told that the box is modal,
+// where Qt or the game's Wayland module can tell it, and has the box
+// brought back in front when the window is activated. Returns what brings
+// it back, which lives as long as the box, or null where the program places
+// its windows.
+class KeptInFront;
+KeptInFront* keepWithWindow(QDialog& box, QWidget* window);
 
 // Returns whether windows are placed by the compositor rather than by the
 // program: Qt's Wayland platforms (wayland, wayland-egl, wayland-brcm...).
@@ -36,33 +47,26 @@ private:
     QRect m_screen;
 };
 
-// Keeps a box in front of the window it blocks on Wayland, and the size it
-// has, where that is the compositor's to do and a compositor may not. A
-// compositor that is not told that the box is modal may focus whatever is
-// clicked, even the window behind the box, and activate the window when its
-// caption bar is dragged (KWin 5 does both; Weston keeps a window's dialog
-// focused by itself). Where it is not told, whenever the window becomes
-// active while the box is up, the box is brought back: where the compositor
-// lets a program pass the focus between its own windows (xdg-activation),
-// the active window asks it to activate the box, and asks again for as long
-// as the window stays active (KWin activates nothing while it moves a
-// window); elsewhere the box is closed and opened again at once, a new
-// dialog of the active window, which the compositor shows in front of it
-// and focuses. A box maximised, by the buttons that Qt's own caption bar
-// draws on every window, is put back to its own size wherever. X11 window
-// managers keep a modal dialog in front of its window themselves, and offer
-// it no such buttons.
+// Brings a box back in front of the window it blocks whenever that window
+// becomes active while the box is up, where the compositor might focus the
+// window behind its box: it asks for the box to be activated (Qt sends
+// xdg-activation's request) and asks again while the window stays active,
+// or, where the compositor offers no way to ask, closes the box to have it
+// opened again at once, a new dialog of the active window. A box maximised
+// or made full screen, which Qt's own caption bar on Wayland offers, is put
+// back to its own size.
 class KeptInFront : public QObject {
 public:
     // What brings the box back in front when the window it blocks becomes
     // active: nothing (the compositor keeps it there), the compositor asked
     // to activate it, or its opening again.
     enum class BringBack { Never, ByActivation, ByReopening };
-    // Asks the compositor, on behalf of the active window, to activate the box.
-    using Activate = std::function<void(QWindow& box, QWindow& window)>;
+    // Asks for the box's window to be activated.
+    using Activate = std::function<void(QWindow& box)>;
 
     // Expects the box, the window it blocks (or none), how the box is brought
-    // back and, for ByActivation, what asks for it; lives as long as the box.
+    // back and, for ByActivation, what asks for it (by default Qt's
+    // QWindow::requestActivate); lives as long as the box.
     KeptInFront(QDialog& box, QWidget* window, BringBack bringBack, Activate activate = {});
 
     // Returns whether the box was closed to be opened again, and forgets it.

@@ -2,7 +2,6 @@
 
 #include "BoxIcons.h"
 #include "BoxPlacement.h"
-#include "CompositorModality.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -157,21 +156,7 @@ void showBox(QWidget* window, const QString& text, BoxIcon icon, const char* obj
     column->addSpacerItem(new QSpacerItem(narrowest - margins, 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
 
     ok->setFocus();
-    // Where the platform lets a program place its windows, the box stands in
-    // the middle of the screen; elsewhere the compositor puts it over its
-    // window, is told that the box is modal, and keeps it in front; where the
-    // compositor cannot be told, the box has itself brought back in front.
-    KeptInFront* keeper = nullptr;
-    if (!placedByCompositor()) {
-        new CentredOnScreen(box, window, available);
-    } else {
-        declareModalWhenShown(box);
-        using BringBack = KeptInFront::BringBack;
-        const BringBack bringBack = compositorKnowsModality()         ? BringBack::Never
-                                    : compositorActivatesOnRequest() ? BringBack::ByActivation
-                                                                     : BringBack::ByReopening;
-        keeper = new KeptInFront(box, window, bringBack, activateOnBehalfOf);
-    }
+    KeptInFront* keeper = keepWithWindow(box, window);
     // Esc rejects the dialog, which closes it as OK does.
     do
         box.exec();

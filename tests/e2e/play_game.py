@@ -8,10 +8,12 @@ window and of the boxes in the output folder."""
 
 import contextlib
 import json
+import os
 import pathlib
 import re
 import shlex
 import shutil
+import signal
 import socket
 import subprocess
 import sys
@@ -40,6 +42,14 @@ def mapped_libraries(game):
     with open(f"/proc/{game.pid}/maps") as maps:
         mappings = [line.split(maxsplit=5) for line in maps]
     return {pathlib.Path(fields[5].strip()).name for fields in mappings if len(fields) == 6 and fields[5].startswith("/")}
+
+
+def running_qt(libraries):
+    """The version of Qt the game runs under, as (major, minor, patch), from
+    the file name of the QtCore it has mapped."""
+    versions = [m.groups() for name in libraries if (m := re.fullmatch(r"libQt6Core\.so\.(\d+)\.(\d+)\.(\d+)", name))]
+    assert len(versions) == 1, f"no single QtCore among {sorted(libraries)}"
+    return tuple(int(part) for part in versions[0])
 
 
 def shown_counts(frame):
@@ -299,9 +309,15 @@ def played_on_wayland(game, app):
     press(mix)
     answer(SUCCESS)
     assert counts() == ("1", "0"), counts()
-    # The box was shown through the game's Wayland module, which lies
-    # where the executable finds it, built or installed.
-    assert WAYLAND_MODULE in mapped_libraries(game), f"{WAYLAND_MODULE} is not loaded"
+    # Under a Qt older than 6.8, which declares no box modal itself, the box
+    # was shown through the game's Wayland module, which lies where the
+    # executable finds it, built or installed; under a later Qt, even a game
+    # built with the module leaves it alone.
+    libraries = mapped_libraries(game)
+    qt = running_qt(libraries)
+    module_wanted = qt < (6, 8, 0)
+    assert (WAYLAND_MODULE in libraries) == module_wanted, \
+        f"under Qt {qt}, {WAYLAND_MODULE} is {'not ' if module_wanted else ''}loaded"
     water.queryEditableText().setTextContents("1")
     wait_for("1 in the water field", lambda: text_of(water) == "1")
     for n in range(1, 6):
@@ -311,7 +327,8 @@ def played_on_wayland(game, app):
             wait_for(f"{n} explosions", lambda: counts() == (str(n + 1), str(n)))
     answer(OVERDONE)
     ended_cleanly(game)
-    print(f"on Wayland, with {WAYLAND_MODULE} loaded: a success, five explosions, exit code 0")
+    print(f"on Wayland under Qt {qt}, with {WAYLAND_MODULE} {'loaded' if module_wanted else 'not loaded'}: "
+          "a success, five explosions, exit code 0")
 
 
 def x11_boxes(executable, out):
@@ -488,12 +505,12 @@ def gnome_boxes(executable, out):
 def boxes_stay_in_front(x, out, shell, orca, log, game, app, frame):
     """The GNOME box test's part once the game runs, and Orca."""
     # Orca follows the focus to the game's window.
-    orca.hear("the game's window", "Zaviltor frame")
+    orca.hear("the game's window", "Zaviltor")
     heard_before = orca.heard
     find(frame, PUSH_BUTTON, "smíchat").queryAction().doAction(0)
     box = wait_for("the box", lambda: find(app, BOX, "zaviltor"))
     ok = find(box, PUSH_BUTTON, "OK")
-    orca.hear("the box", "dialog", SUCCESS)
+    orca.hear("the box", SUCCESS)
     made = wait_for("the box's toplevel", lambda: (t := toplevels(log)) and len(t) == 2 and t)
     how = declared_modal(log, *made[1])
     assert how, f"the box, xdg_toplevel {made[1][0]}, was not declared modal before it was drawn"
@@ -577,11 +594,11 @@ def boxes_stay_in_front(x, out, shell, orca, log, game, app, frame):
 def kwin_boxes(executable, out):
     """Under real KWin, nested in Xvfb, with real input through XTEST, the
     box stays in front of the game and active whatever the player does to
-    get past it: a click on the game, a drag of the game window by its
-    caption bar, and a drag inside it with the Super key held, KWin's own
-    way to move a window. KWin 6 is told that the box is modal (xdg-dialog); KWin 5 is
-    not, and there the game asks KWin to activate the box (xdg-activation)
-    instead of opening it again. Each is checked by state: what KWin itself
+    get past it: a click on the game, a click on its caption bar, a drag
+    inside it with the Super key held, KWin's own way to move a window, and a
+    drag of the game window by its caption bar. KWin 6 is told that the box
+    is modal (xdg-dialog); KWin 5 is not, and there Qt asks KWin to activate
+    the box (xdg-activation) instead of the game opening it again. Each is checked by state: what KWin itself
     says of the windows (a script of its own), the active window and the
     focus on the accessibility bus, and the game's protocol log, in which
     the box is made once. Then Enter closes the box."""
@@ -628,9 +645,13 @@ def kwin_boxes(executable, out):
 
                 x.xdotool("mousemove", *on_game, "click", "1")
                 in_front("a click on the game")
+                x.xdotool("mousemove", gx + 120, gy + 12, "click", "1")
+                in_front("a click on the game's caption bar")
                 game_at = [gx, gy]
-                for way, grip, held in (("a drag of the game window", (40, 12), ()),
-                                        ("a Super drag of the game window", (40, gh - 40), ("super",))):
+                # The Super drag between the caption bar's click and its drag,
+                # which would otherwise make a double click there.
+                for way, grip, held in (("a Super drag of the game window", (40, gh - 40), ("super",)),
+                                        ("a drag of the game window", (40, 12), ())):
                     drag(x, (game_at[0] + grip[0], game_at[1] + grip[1]), (-60, 40), *held)
                     _, moved = in_front(way)
                     assert moved[:2] != game_at, f"{way} did not move the game window"
@@ -675,7 +696,7 @@ def weston_boxes(executable, out):
             logged_game(executable, weston, out, "weston") as (game, app, log):
         frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
         wait_for("the window active", lambda: active(frame))
-        orca.hear("the game's window", "Zaviltor frame")
+        orca.hear("the game's window", "Zaviltor")
         heard_before = orca.heard
         game_surface = toplevels(log)[0][1]
         text = log.read_text(errors="replace")
@@ -712,7 +733,7 @@ def weston_boxes(executable, out):
 
         made = 2
         box, ok, box_surface = opened(made)
-        orca.hear("the box", "dialog", SUCCESS)
+        orca.hear("the box", SUCCESS)
         in_front("opening")
         # A point of the game away from the box, wherever Weston put it.
         on_game = next(point for point in ((gx + 320, gy + 400), (gx + 20, gy + 400), (gx + 320, gy + 60))
@@ -1010,6 +1031,55 @@ def no_display(executable):
         print(f"{case}, without a display: exit code {code}, {stream} {output.splitlines()[0]!r}")
 
 
+def wayland_module_faults(executable, module, other_qt):
+    """Where the game's Wayland module cannot be used, one warning names it
+    and its cause, and the boxes work without it: a module built for another
+    Qt (whose operations end the game if called), a file that is no library,
+    and a compositor that stops answering as the first box asks it which
+    protocols it offers. Under a stopped compositor the game still answers
+    on the accessibility bus and makes the box, which it shows once the
+    compositor goes on. The game is copied beside each module, in the same
+    place relative to it as where it is built and installed."""
+    relative = os.path.relpath(os.path.dirname(module), os.path.dirname(executable))
+    for case, make, stopped, cause in (
+            ("a module built for another Qt", lambda path: shutil.copy(other_qt, path), False,
+             r"it was built for Qt 6\.0\.0, and this is Qt \d+\.\d+\.\d+$"),
+            ("a file that is no library", lambda path: path.write_text("not a library\n"), False,
+             r"(?i)(invalid|not|ELF|too short|header)"),
+            ("a compositor stopped at the first box", lambda path: shutil.copy(module, path), True,
+             r"the compositor did not say within a second which protocols it offers$")):
+        folder = pathlib.Path(tempfile.mkdtemp(prefix="zaviltor-module-"))
+        try:
+            game_path = folder / "games" / "zaviltor"
+            module_path = (game_path.parent / relative / os.path.basename(module)).resolve()
+            game_path.parent.mkdir(parents=True)
+            module_path.parent.mkdir(parents=True, exist_ok=True)
+            shutil.copy(executable, game_path)
+            make(module_path)
+            stderr = folder / "stderr"
+            with weston_headless() as compositor, open(stderr, "w") as said, \
+                    running_game(str(game_path), compositor.env(), stderr=said) as (game, app):
+                frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
+                if stopped:
+                    os.kill(compositor.process.pid, signal.SIGSTOP)
+                try:
+                    find(frame, PUSH_BUTTON, "smíchat").queryAction().doAction(0)
+                    box = wait_for("the box, made", lambda: find(app, BOX, "zaviltor"))
+                finally:
+                    if stopped:
+                        os.kill(compositor.process.pid, signal.SIGCONT)
+                find(box, PUSH_BUTTON, "OK").queryAction().doAction(0)
+                wait_for("the box to close", lambda: find(app, BOX, "zaviltor") is None)
+                assert game.poll() is None, f"{case}: the game ended with {game.returncode}"
+            warnings = [line for line in stderr.read_text(errors="replace").splitlines()
+                        if line.startswith("zaviltor: the boxes are kept in front without")]
+            assert len(warnings) == 1, f"{case}: {warnings}"
+            assert str(module_path) in warnings[0] and re.search(cause, warnings[0]), f"{case}: {warnings[0]!r}"
+            print(f"{case}: the box shown and closed; one warning: {warnings[0]!r}")
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
 if __name__ == "__main__":
     in_private_session(sys.argv)
     mode, executable = sys.argv[1], sys.argv[2]
@@ -1037,5 +1107,7 @@ if __name__ == "__main__":
         at_spi_text(executable)
     elif mode == "no-display":
         no_display(executable)
+    elif mode == "wayland-module-faults":
+        wayland_module_faults(executable, *sys.argv[3:5])
     else:
         sys.exit(f"unknown mode {mode}")

@@ -22,9 +22,10 @@ class Compositor:
     """A running compositor: its runtime folder, and the environment a
     Wayland client of it runs in."""
 
-    def __init__(self, runtime, socket):
+    def __init__(self, runtime, socket, process=None):
         self.runtime = pathlib.Path(runtime)
         self.socket = socket
+        self.process = process
 
     def env(self, **extra):
         return game_env(XDG_RUNTIME_DIR=str(self.runtime), WAYLAND_DISPLAY=self.socket, QT_QPA_PLATFORM="wayland",
@@ -38,7 +39,7 @@ def _compositor(prefix, socket, command, env, timeout, kind=Compositor):
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         wait_for("the compositor", lambda: os.path.exists(os.path.join(runtime, socket)), timeout)
-        yield kind(runtime, socket)
+        yield kind(runtime, socket, process)
     finally:
         process.terminate()
         process.wait(timeout=10)
@@ -162,8 +163,8 @@ class KWin(Compositor):
     """A running KWin, which runs scripts sent over D-Bus and writes what
     they print to its log."""
 
-    def __init__(self, runtime, socket):
-        super().__init__(runtime, socket)
+    def __init__(self, runtime, socket, process=None):
+        super().__init__(runtime, socket, process)
         self.log = self.runtime / "kwin.log"
         self.scripts = 0
 

@@ -119,22 +119,19 @@ private Q_SLOTS:
 
     // Where the compositor lets the window pass the focus to its box, the
     // box is never closed: each activation of the window, once the box has
-    // been active and while it is shown, asks for the box to be activated
-    // on the window's behalf, with the two windows as they are, and asks
-    // again for as long as the window keeps the focus.
+    // been active and while it is shown, asks for the box's window to be
+    // activated, and asks again for as long as the window keeps the focus.
     void aBoxIsActivatedOnTheWindowsBehalfWhereTheCompositorAllowsIt()
     {
         WindowWithBox shown;
         QVERIFY(shown.shown());
         QWidget& window = shown.window;
         QDialog& box = shown.box;
-        QList<QPair<QWindow*, QWindow*>> asked;
+        QList<QWindow*> asked;
         auto* keeper = new zaviltor::KeptInFront(box, &window, zaviltor::KeptInFront::BringBack::ByActivation,
-                                                 [&](QWindow& boxWindow, QWindow& active) {
-                                                     asked.append(qMakePair(&boxWindow, &active));
-                                                 });
+                                                 [&](QWindow& boxWindow) { asked.append(&boxWindow); });
         QSignalSpy rejected(&box, &QDialog::rejected);
-        const QPair<QWindow*, QWindow*> expected{box.windowHandle(), window.windowHandle()};
+        QWindow* const expected = box.windowHandle();
 
         keeper->focusMoved(window.windowHandle());
         keeper->focusMoved(box.windowHandle());

@@ -1,7 +1,6 @@
 #include "WaylandModality.h"
 
 #include "gtk-shell-client-protocol.h"
-#include "xdg-activation-v1-client-protocol.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -14,18 +13,21 @@
 
 #include <wayland-client.h>
 
+#include <poll.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cstring>
-#include <string>
 
 namespace zaviltor {
 
 namespace {
 
-// Qt's xdg-shell sends xdg-dialog's set_modal for a modal window where the
-// compositor offers xdg_wm_dialog_v1, from this version on.
-constexpr bool qtSpeaksXdgDialog = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
+// How long the game waits for the compositor to say which protocols it
+// offers: a compositor that is stopped or hung must not hold the window.
+constexpr std::chrono::milliseconds answerWithin{1000};
 
-// The protocols the compositor offers, asked on a queue of our own, so
+// The protocols the compositor offers, asked once on a queue of our own, so
 // that Qt's events are neither read nor dispatched here. Lives as long as
 // the program: the connection is Qt's, and closes after every object of
 // ours would be destroyed.
@@ -35,64 +37,49 @@ public:
     {
         // The module is loaded on Wayland alone.
         auto* native = QGuiApplication::platformNativeInterface();
-        if (!native)
+        m_display = native ? static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display")) : nullptr;
+        if (!m_display) {
+            m_fault = "Qt gave no Wayland connection";
             return;
-        m_display = static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"));
-        if (!m_display)
-            return;
+        }
         m_queue = wl_display_create_queue(m_display);
         auto* display = static_cast<wl_display*>(wl_proxy_create_wrapper(m_display));
         wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(display), m_queue);
         wl_registry* registry = wl_display_get_registry(display);
+        static const wl_registry_listener registryListener = {&Protocols::global, &Protocols::globalRemoved};
+        wl_registry_add_listener(registry, &registryListener, this);
+        // The compositor answers a sync once it has sent every global.
+        wl_callback* sync = wl_display_sync(display);
         wl_proxy_wrapper_destroy(display);
-        static const wl_registry_listener listener = {&Protocols::global, &Protocols::globalRemoved};
-        wl_registry_add_listener(registry, &listener, this);
-        wl_display_roundtrip_queue(m_display, m_queue);
-        // gtk_shell1 is bound only where it is spoken: once every protocol
-        // is known, and only where Qt does not speak xdg-dialog instead. The
-        // first version is all that is spoken here.
-        if (m_gtkShellName && !qtSpeaksForUs())
+        static const wl_callback_listener syncListener = {[](void* data, wl_callback* done, uint32_t) {
+            static_cast<Protocols*>(data)->m_answered = true;
+            wl_callback_destroy(done);
+        }};
+        wl_callback_add_listener(sync, &syncListener, this);
+        if (!answered()) {
+            m_fault = "the compositor did not say within a second which protocols it offers";
+            return;
+        }
+        // The first version is all that is spoken here. The registry stays:
+        // destroying it would leave the compositor's later announcements for
+        // a proxy that is gone.
+        if (m_gtkShellName)
             m_gtkShell = static_cast<gtk_shell1*>(wl_registry_bind(registry, m_gtkShellName, &gtk_shell1_interface, 1));
-        // xdg-activation only where the compositor cannot be told that a
-        // box is modal: there it brings the box back in front.
-        if (m_activationName && !knowsModality())
-            m_activation = static_cast<xdg_activation_v1*>(
-                wl_registry_bind(registry, m_activationName, &xdg_activation_v1_interface, 1));
-        // The registry stays: destroying it would leave the compositor's
-        // later announcements for a proxy that is gone.
     }
 
-    bool knowsModality() const { return qtSpeaksForUs() || m_gtkShell; }
+    // Why the module cannot be used, or null.
+    const char* fault() const { return m_fault; }
 
-    // The compositor is told through gtk_shell1 only where Qt tells it
-    // nothing itself; null elsewhere.
+    // gtk_shell1, where the compositor offers it; null elsewhere.
     gtk_shell1* gtkShell() const { return m_gtkShell; }
 
-    // xdg-activation, where it brings a box back in front; null elsewhere.
-    xdg_activation_v1* activation() const { return m_activation; }
-
-    // Asks for an activation token on behalf of that surface, and returns
-    // it once the compositor has answered; empty if it sent none.
-    std::string tokenFor(wl_surface* surface) const
-    {
-        std::string token;
-        static const xdg_activation_token_v1_listener listener = {
-            [](void* data, xdg_activation_token_v1*, const char* sent) { *static_cast<std::string*>(data) = sent; }};
-        xdg_activation_token_v1* request = xdg_activation_v1_get_activation_token(m_activation);
-        xdg_activation_token_v1_add_listener(request, &listener, &token);
-        xdg_activation_token_v1_set_surface(request, surface);
-        xdg_activation_token_v1_commit(request);
-        // The compositor answers a commit at once: the token is there when
-        // the requests before the roundtrip's have been answered.
-        wl_display_roundtrip_queue(m_display, m_queue);
-        xdg_activation_token_v1_destroy(request);
-        return token;
-    }
+    bool activationOffered() const { return m_activationOffered; }
 
     // Sends the requests made so far, and drops the events that came for
     // our objects since last time (the compositor's configure events for
     // each box's gtk_surface1, which nothing here listens to), so that
-    // they do not pile up on our queue.
+    // they do not pile up on our queue. Never waits: what the socket does
+    // not take now goes with Qt's next flush.
     void flush() const
     {
         wl_display_dispatch_queue_pending(m_display, m_queue);
@@ -100,28 +87,54 @@ public:
     }
 
 private:
+    // Reads the compositor's events, dispatching ours, until the sync is
+    // answered or the time is up; returns whether it was answered. Reads
+    // as libwayland lets two threads read one connection (Qt's own reads on
+    // a thread of its own): prepared, polled, then read or cancelled.
+    bool answered()
+    {
+        const int socket = wl_display_get_fd(m_display);
+        const auto deadline = std::chrono::steady_clock::now() + answerWithin;
+        while (!m_answered) {
+            if (wl_display_prepare_read_queue(m_display, m_queue) != 0) {
+                wl_display_dispatch_queue_pending(m_display, m_queue);
+                continue;
+            }
+            wl_display_flush(m_display);
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd readable{socket, POLLIN, 0};
+            const int ready = left.count() > 0 ? poll(&readable, 1, static_cast<int>(left.count())) : 0;
+            if (ready <= 0) {
+                wl_display_cancel_read(m_display);
+                if (ready < 0 && errno == EINTR)
+                    continue;
+                return false;
+            }
+            if (wl_display_read_events(m_display) != 0)
+                return false;
+            wl_display_dispatch_queue_pending(m_display, m_queue);
+        }
+        return true;
+    }
+
     static void global(void* data, wl_registry*, uint32_t name, const char* interface, uint32_t)
     {
         auto* self = static_cast<Protocols*>(data);
-        if (std::strcmp(interface, "xdg_wm_dialog_v1") == 0)
-            self->m_xdgDialog = true;
-        else if (std::strcmp(interface, gtk_shell1_interface.name) == 0 && !self->m_gtkShellName)
+        if (std::strcmp(interface, gtk_shell1_interface.name) == 0 && !self->m_gtkShellName)
             self->m_gtkShellName = name;
-        else if (std::strcmp(interface, xdg_activation_v1_interface.name) == 0 && !self->m_activationName)
-            self->m_activationName = name;
+        else if (std::strcmp(interface, "xdg_activation_v1") == 0)
+            self->m_activationOffered = true;
     }
     static void globalRemoved(void*, wl_registry*, uint32_t) {}
 
-    // Whether Qt itself declares a modal window modal to this compositor.
-    bool qtSpeaksForUs() const { return m_xdgDialog && qtSpeaksXdgDialog; }
-
     wl_display* m_display = nullptr;
     wl_event_queue* m_queue = nullptr;
+    const char* m_fault = nullptr;
+    bool m_answered = false;
     gtk_shell1* m_gtkShell = nullptr;
     uint32_t m_gtkShellName = 0;
-    xdg_activation_v1* m_activation = nullptr;
-    uint32_t m_activationName = 0;
-    bool m_xdgDialog = false;
+    bool m_activationOffered = false;
 };
 
 const Protocols& protocols()
@@ -185,31 +198,19 @@ private:
     gtk_surface1* m_surface = nullptr;
 };
 
+const char* fault()
+{
+    return protocols().fault();
+}
+
 bool knowsModality()
 {
-    return protocols().knowsModality();
+    return protocols().gtkShell();
 }
 
 bool activatesOnRequest()
 {
-    return protocols().activation();
-}
-
-void activateOnBehalfOf(QWindow& box, QWindow& active)
-{
-    const Protocols& offered = protocols();
-    if (!offered.activation() || !box.handle() || !active.handle())
-        return;
-    auto* native = QGuiApplication::platformNativeInterface();
-    auto* boxSurface = static_cast<wl_surface*>(native->nativeResourceForWindow("surface", &box));
-    auto* activeSurface = static_cast<wl_surface*>(native->nativeResourceForWindow("surface", &active));
-    if (!boxSurface || !activeSurface)
-        return;
-    const std::string token = offered.tokenFor(activeSurface);
-    if (token.empty())
-        return;
-    xdg_activation_v1_activate(offered.activation(), token.c_str(), boxSurface);
-    offered.flush();
+    return protocols().activationOffered();
 }
 
 void declareModalWhenShown(QWidget& box)
@@ -218,7 +219,7 @@ void declareModalWhenShown(QWidget& box)
         new GtkSurfaceModality(box);
 }
 
-constexpr WaylandModality operations = {&knowsModality, &activatesOnRequest, &activateOnBehalfOf,
+constexpr WaylandModality operations = {QT_VERSION_STR, &fault, &knowsModality, &activatesOnRequest,
                                         &declareModalWhenShown};
 
 } // namespace

@@ -1,18 +1,31 @@
 #pragma once
 
 class QWidget;
-class QWindow;
 
 namespace zaviltor {
 
-// The Wayland protocols the game speaks itself about its boxes (GNOME's
-// gtk_shell1 and xdg-activation), in a module of their own that the game
-// loads only on Wayland, so that it starts on X11 without libwayland-client.
-// The operations are those of CompositorModality.h, which calls them.
+// What the game's Wayland module does for its boxes under a Qt that does not
+// declare a modal window modal to the compositor itself (Qt before 6.8): it
+// speaks GNOME's gtk_shell1 for them. It lives in a module of its own that
+// the game loads only on Wayland, so that the game starts on X11 without
+// libwayland-client, and only under the very Qt it was built against, whose
+// private platform interface it reaches Qt's Wayland connection through.
 struct WaylandModality {
+    // The version of Qt the module was built against (QT_VERSION_STR). It
+    // comes first, so that a game may read it whatever else has changed.
+    const char* qtVersion;
+    // Asks the compositor which protocols it offers, once, waiting at most
+    // a second; returns why the module cannot be used here, or null.
+    const char* (*fault)();
+    // Returns whether the compositor is told through gtk_shell1 that a box
+    // is modal.
     bool (*knowsModality)();
+    // Returns whether the compositor offers xdg-activation, through which
+    // Qt passes the focus from one of the game's windows to another.
     bool (*activatesOnRequest)();
-    void (*activateOnBehalfOf)(QWindow& box, QWindow& active);
+    // Expects a modal box before it is first shown; each time it is shown,
+    // tells the compositor through gtk_shell1 that it is modal, where that
+    // is how this compositor is told. Does nothing elsewhere.
     void (*declareModalWhenShown)(QWidget& box);
 };
 
