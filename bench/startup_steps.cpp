@@ -4,6 +4,7 @@
 // which the runner (bench/startup_steps.py) started the process. Only the
 // watch over a display that never answers is left out of createApplication.
 #include "AppShell.h"
+#include "WindowIcons.h"
 #include "Unit2.h"
 
 #include <QEvent>

@@ -38,6 +38,11 @@ if grep -Eq 'qt6-base(-private)?-abi' <<<"$depends"; then
     exit 1
 fi
 echo "package: Depends names no exact Qt version: $depends"
+if dpkg-deb -c "$deb" | grep -q 'libzaviltor-wayland\.so'; then
+    echo "package: ships the Wayland module (built against Qt $(dpkg-query -W -f='${Version}' qt6-base-dev))"
+else
+    echo "package: no Wayland module (built against Qt $(dpkg-query -W -f='${Version}' qt6-base-dev))"
+fi
 
 # hardening-check on every ELF file of the game's package: position
 # independence (or a shared library), stack protection, read-only

@@ -13,10 +13,6 @@ namespace zaviltor {
 // character after the first lower-cased ("/opt/GAME.EXE" gives "Game").
 QString applicationTitle(const QString& executablePath);
 
-// Returns the one line that tells why the game could not start, from the
-// messages Qt wrote while it set up its platform plugin and the fatal one.
-QString startupFailure(const QStringList& messages, const QString& fatal);
-
 // Reads the command line (handleCommandLine), then creates the application
 // with its title and icon and the fonts the window needs. Where it cannot
 // start (no display, no platform plugin, a display or a session bus that does
@@ -32,14 +28,5 @@ bool installQtTranslation(QCoreApplication& app);
 // fonts it needs and the accessible faces of the game's own widgets (the
 // text fields, the boxes and the announcer); createApplication calls it.
 void setUpApplication();
-
-// Adds the icon's other sizes; for after the window is shown, as reading them
-// costs start-up time.
-void addIconSizes();
-
-// Expects the main window before it is shown; adds the icon's other sizes
-// once it has painted its first frame, so that the player sees the window
-// without waiting for them.
-void addIconSizesAfterFirstFrame(QWidget& window);
 
 } // namespace zaviltor

@@ -1,6 +1,7 @@
 #include "Unit2.h"
 
 #include "Announcer.h"
+#include "Fonts.h"
 #include "MessageBoxes.h"
 #include "GameError.h"
 #include "ui_Unit2.h"
@@ -8,7 +9,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QEvent>
-#include <QFontDatabase>
 #include <QLocale>
 #include <QScopedValueRollback>
 #include <QTextBlockFormat>
@@ -20,62 +20,6 @@
 #include <utility>
 
 namespace {
-
-// Where Palatino Linotype is missing, fontconfig would offer P052, whose taller
-// lines do not fit the rules text box; TeX Gyre Pagella has Palatino's widths
-// and fits. Naming the stand-in directly also spares Qt a search through every
-// installed font for a family that is not there.
-QString installedFamily(const QString& designed)
-{
-    static const QStringList installed = QFontDatabase::families();
-    if (designed == QLatin1String("Palatino Linotype") && !installed.contains(designed))
-        return QStringLiteral("TeX Gyre Pagella");
-    return designed;
-}
-
-// Fonts are designed by their character height in pixels; the form stores it
-// as the dynamic property "fontPixelSize" of each widget that has a font of its own.
-void applyPixelSizes(QWidget* root)
-{
-    const auto apply = [](QWidget* widget) {
-        const QVariant size = widget->property("fontPixelSize");
-        if (!size.isValid())
-            return;
-        QFont font = widget->font();
-        font.setFamilies({installedFamily(font.family())});
-        font.setPixelSize(size.toInt());
-        widget->setFont(font);
-    };
-    apply(root);
-    for (QWidget* child : root->findChildren<QWidget*>())
-        apply(child);
-}
-
-// Makes the window's own font, the desktop's font as Tahoma at 11 pixels, the
-// application's default while the window is built, and puts the desktop's
-// font back afterwards. Qt lays out a new text box's empty document, and a
-// widget's text before the form has set the widget's font, in the default
-// font at the time: with the window's own font there, no font engine is
-// loaded that the window never draws with. Only the family and the size
-// differ from the desktop's, which the window takes too, so every widget ends
-// with the font it would have had.
-class WindowFontAsDefault {
-public:
-    WindowFontAsDefault()
-        : m_desktopFont(QApplication::font())
-    {
-        QFont windowFont = m_desktopFont;
-        windowFont.setFamilies({QStringLiteral("Tahoma")});
-        windowFont.setPixelSize(11);
-        QApplication::setFont(windowFont);
-    }
-    ~WindowFontAsDefault() { QApplication::setFont(m_desktopFont); }
-    WindowFontAsDefault(const WindowFontAsDefault&) = delete;
-    WindowFontAsDefault& operator=(const WindowFontAsDefault&) = delete;
-
-private:
-    const QFont m_desktopFont;
-};
 
 // Widens a label to its text, keeping its place and height.
 void fitToText(QLabel* label)
@@ -105,9 +49,9 @@ TForm2::TForm2(zaviltor::Game::Draw draw, QWidget* parent)
     , m_game(std::move(draw))
     , m_decimalSeparator(QLocale::system().decimalPoint().toStdString())
 {
-    WindowFontAsDefault windowFont;
+    zaviltor::WindowFontAsDefault windowFont;
     ui->setupUi(this);
-    applyPixelSizes(this);
+    zaviltor::applyPixelSizes(*this);
 
     // The rules are drawn fully hinted: crisp at their small size, and without
     // the sub-pixel variants of every glyph that lighter hinting makes Qt

@@ -1,4 +1,5 @@
 #include "AppShell.h"
+#include "WindowIcons.h"
 #include "Unit2.h"
 
 int main(int argc, char* argv[])

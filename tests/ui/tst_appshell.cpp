@@ -1,4 +1,6 @@
 #include "AppShell.h"
+#include "StartupMessages.h"
+#include "WindowIcons.h"
 #include "ContextMenu.h"
 #include "Unit2.h"
 #include "WaterField.h"

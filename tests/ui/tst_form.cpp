@@ -1,4 +1,5 @@
 #include "AppShell.h"
+#include "WindowIcons.h"
 #include "BoxAnswerer.h"
 #include "ContextMenu.h"
 #include "Game.h"
