@@ -33,6 +33,7 @@ QString withoutUnshownControls(QString text)
 
 RulesTextBox::RulesTextBox(QWidget* parent)
     : QTextEdit(parent)
+    , m_limit(new zaviltor::LengthLimit(MaxLength, this))
 {
     connect(document(), &QTextDocument::contentsChange, this,
             [this](int, int removed, int added) { countEdit(removed, added); });
@@ -43,20 +44,10 @@ qsizetype RulesTextBox::length() const
     return document()->characterCount() - 1;
 }
 
-qsizetype RulesTextBox::room(qsizetype start, qsizetype end) const
-{
-    return MaxLength - (length() - (end - start));
-}
-
 bool RulesTextBox::replaceIfItFits(qsizetype start, qsizetype end, const QString& text)
 {
-    if (isReadOnly())
+    if (isReadOnly() || !m_limit->admits(length(), end - start, text.size()))
         return false;
-    const qsizetype room = this->room(start, end);
-    if (text.size() > room) {
-        Q_EMIT insertionRefused(text.size(), room, false);
-        return false;
-    }
     QTextCursor cursor = textCursor();
     cursor.setPosition(static_cast<int>(start));
     cursor.setPosition(static_cast<int>(end), QTextCursor::KeepAnchor);
@@ -86,11 +77,7 @@ void RulesTextBox::insertFromMimeData(const QMimeData* source)
 bool RulesTextBox::typedFits(qsizetype typed)
 {
     const QTextCursor cursor = textCursor();
-    const qsizetype room = this->room(cursor.selectionStart(), cursor.selectionEnd());
-    if (typed <= room || isReadOnly())
-        return true;
-    Q_EMIT insertionRefused(typed, room, true);
-    return false;
+    return isReadOnly() || m_limit->admits(length(), cursor.selectionEnd() - cursor.selectionStart(), typed, true);
 }
 
 void RulesTextBox::keyPressEvent(QKeyEvent* event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LengthLimit.h"
+
 #include <QTextEdit>
 
 // The rules text box: an ordinary editable text box that holds at most
@@ -8,7 +10,7 @@
 // rule for a keystroke: pastes and drops (read once, at the drop, never while
 // a drag only passes over), assistive technology's insertions, and a
 // character typed into a full box. A refused text changes nothing and is
-// announced by insertionRefused(). Every way in drops the control characters
+// announced by the box's limit(). Every way in drops the control characters
 // the box cannot show (all C0 controls but the tab and line breaks, and DEL).
 // Once its edits amount to
 // editHistoryBound(MaxLength) characters, its text is set anew, as it stands:
@@ -27,17 +29,15 @@ public:
 
     // Expects a range of the box's text, start <= end; puts text in its
     // place and returns true if the box then holds at most MaxLength
-    // characters; otherwise changes nothing, emits insertionRefused and
-    // returns false. A read-only box takes nothing.
+    // characters; otherwise changes nothing, has the limit announce the
+    // refusal and returns false. A read-only box takes nothing.
     bool replaceIfItFits(qsizetype start, qsizetype end, const QString& text);
+
+    // The box's limit, which announces each refusal.
+    zaviltor::LengthLimit& limit() { return *m_limit; }
 
     // The box's text as plain characters, a line break between paragraphs.
     qsizetype length() const;
-
-Q_SIGNALS:
-    // An insertion of that many characters was refused, as only room more
-    // fit; typed tells a keystroke from a paste, a drop or a text set whole.
-    void insertionRefused(qsizetype inserted, qsizetype room, bool typed);
 
 protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
@@ -46,8 +46,6 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
-    // How many characters fit in place of the range from start to end.
-    qsizetype room(qsizetype start, qsizetype end) const;
     // Whether typed, of that many characters, fits in place of the selection;
     // says so when it does not.
     bool typedFits(qsizetype typed);
@@ -58,5 +56,6 @@ private:
     void renewText();
 
     qsizetype m_editedSinceCleared = 0;
+    zaviltor::LengthLimit* m_limit;
     bool m_renewing = false;
 };

@@ -86,12 +86,14 @@ TForm2::TForm2(zaviltor::Game::Draw draw, QWidget* parent)
 
     // A paste too long for a field changes nothing, and the player is told so
     // once the paste has returned.
-    connect(ui->Edit2, &WaterField::insertionRefused, this, [this](qsizetype inserted, qsizetype room, bool typed) {
-        refuseLongText(QStringLiteral("pole „zadej množství vody“"), WaterField::MaxLength, inserted, room, typed);
-    }, Qt::QueuedConnection);
-    connect(ui->Memo1, &RulesTextBox::insertionRefused, this, [this](qsizetype inserted, qsizetype room, bool typed) {
-        refuseLongText(QStringLiteral("rámečku s pravidly hry"), RulesTextBox::MaxLength, inserted, room, typed);
-    }, Qt::QueuedConnection);
+    const auto warnOfRefusals = [this](zaviltor::LengthLimit& limit, const QString& where) {
+        connect(&limit, &zaviltor::LengthLimit::refused, this,
+                [this, where, most = limit.maxLength()](qsizetype inserted, qsizetype room, bool typed) {
+                    refuseLongText(where, most, inserted, room, typed);
+                }, Qt::QueuedConnection);
+    };
+    warnOfRefusals(ui->Edit2->limit(), QStringLiteral("pole „zadej množství vody“"));
+    warnOfRefusals(ui->Memo1->limit(), QStringLiteral("rámečku s pravidly hry"));
 
     connect(ui->Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
     connect(ui->Button2, &QPushButton::clicked, this, &TForm2::Button2Click);

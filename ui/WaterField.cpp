@@ -1,6 +1,7 @@
 #include "WaterField.h"
 
 #include "EditHistory.h"
+#include "PasteAction.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -115,22 +116,11 @@ public:
     }
 };
 
-// The standard context menu's Paste: named "edit-paste" by newer Qt, found by
-// its shortcut's text otherwise, which Qt appends to it after a tab.
-QAction* pasteAction(const QMenu& menu)
-{
-    const QString shortcut = QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
-    for (QAction* action : menu.actions()) {
-        if (action->objectName() == QLatin1String("edit-paste") || action->text().endsWith(shortcut))
-            return action;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 WaterField::WaterField(QWidget* parent)
     : QLineEdit(parent)
+    , m_limit(new zaviltor::LengthLimit(MaxLength, this))
 {
     // The longest text is this class's to refuse, visibly, never QLineEdit's to cut.
     setMaxLength(std::numeric_limits<int>::max());
@@ -140,20 +130,10 @@ WaterField::WaterField(QWidget* parent)
     connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { m_accepted = text; });
 }
 
-qsizetype WaterField::room(qsizetype start, qsizetype end) const
-{
-    return MaxLength - (text().size() - (end - start));
-}
-
 bool WaterField::replaceIfItFits(qsizetype start, qsizetype end, const QString& text)
 {
-    if (isReadOnly())
+    if (isReadOnly() || !m_limit->admits(this->text().size(), end - start, text.size()))
         return false;
-    const qsizetype room = this->room(start, end);
-    if (text.size() > room) {
-        Q_EMIT insertionRefused(text.size(), room, false);
-        return false;
-    }
     if (start == end)
         setCursorPosition(static_cast<int>(start));
     else
@@ -188,12 +168,12 @@ void WaterField::refuseInvalidText()
 {
     if (m_playerEditing) {
         const auto [start, end] = selectedRange();
-        Q_EMIT insertionRefused(m_typed, room(start, end), true);
+        m_limit->refuse(m_typed, m_limit->room(text().size(), end - start), true);
         return;
     }
     const qsizetype inserted = text().size();
     QLineEdit::setText(m_accepted);
-    Q_EMIT insertionRefused(inserted, MaxLength, false);
+    m_limit->refuse(inserted, MaxLength, false);
 }
 
 void WaterField::countEdit(const QString& text)
@@ -267,7 +247,7 @@ void WaterField::contextMenuEvent(QContextMenuEvent* event)
 {
     const std::unique_ptr<QMenu> menu(createStandardContextMenu());
     // The menu's Paste goes through the same check as Ctrl+V.
-    if (QAction* paste = pasteAction(*menu)) {
+    if (QAction* paste = zaviltor::pasteAction(*menu)) {
         paste->setObjectName(QStringLiteral("edit-paste"));
         disconnect(paste, &QAction::triggered, nullptr, nullptr);
         connect(paste, &QAction::triggered, this, [this] { pasteIfItFits(); });

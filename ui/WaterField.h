@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LengthLimit.h"
+
 #include <QClipboard>
 #include <QLineEdit>
 
@@ -23,7 +25,7 @@
 //   a drop, assistive technology's insertions) passes replaceIfItFits before
 //   any of it is inserted; a keystroke past the limit and a text set by the
 //   program are refused by the same rule when QLineEdit validates them. A
-//   refusal changes nothing and is announced by insertionRefused().
+//   refusal changes nothing and is announced by the field's limit().
 // - The undo history is cleared once it holds editHistoryBound(MaxLength)
 //   characters' worth of edits, so that pasting and deleting at the limit
 //   cannot grow it without end.
@@ -41,14 +43,13 @@ public:
 
     // Expects a range of the field's text, start <= end; puts text in its
     // place, as a single line shows it, and returns true if the field then
-    // holds at most MaxLength characters; otherwise changes nothing, emits
-    // insertionRefused and returns false. A read-only field takes nothing.
+    // holds at most MaxLength characters; otherwise changes nothing, has
+    // the limit announce the refusal and returns false. A read-only field
+    // takes nothing.
     bool replaceIfItFits(qsizetype start, qsizetype end, const QString& text);
 
-Q_SIGNALS:
-    // An insertion of that many characters was refused, as only room more fit;
-    // typed tells a keystroke from a paste, a drop or a text set whole.
-    void insertionRefused(qsizetype inserted, qsizetype room, bool typed);
+    // The field's limit, which announces each refusal.
+    zaviltor::LengthLimit& limit() { return *m_limit; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -58,8 +59,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    // How many characters fit in place of the range from start to end.
-    qsizetype room(qsizetype start, qsizetype end) const;
     // The selection, or where the caret stands when nothing is selected.
     std::pair<qsizetype, qsizetype> selectedRange() const;
     // Puts text in place of the selection, or at the caret, if it fits.
@@ -76,4 +75,5 @@ private:
     // The text as last accepted, to go back to when a text set whole is refused.
     QString m_accepted;
     qsizetype m_editedSinceCleared = 0;
+    zaviltor::LengthLimit* m_limit;
 };

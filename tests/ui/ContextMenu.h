@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PasteAction.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -9,19 +11,6 @@
 #include <QTimer>
 
 #include <functional>
-
-// The Paste of a text field's standard context menu: named "edit-paste" by
-// newer Qt (and by the water field), found by its shortcut's text otherwise,
-// which Qt appends to it after a tab.
-inline QAction* pasteAction(const QMenu& menu)
-{
-    const QString shortcut = QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
-    for (QAction* action : menu.actions()) {
-        if (action->objectName() == QLatin1String("edit-paste") || action->text().endsWith(shortcut))
-            return action;
-    }
-    return nullptr;
-}
 
 // Opens target's context menu as a right click in its middle does, and hands
 // the menu to use while it is open; returns whether a menu opened. The menu

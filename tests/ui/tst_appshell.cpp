@@ -81,7 +81,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&field));
         QString pasteText;
         const bool opened = withContextMenu(&field, [&pasteText](QMenu& menu) {
-            if (QAction* paste = pasteAction(menu))
+            if (QAction* paste = zaviltor::pasteAction(menu))
                 pasteText = paste->text();
         });
         QVERIFY(opened);

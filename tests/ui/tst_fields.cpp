@@ -76,7 +76,7 @@ private Q_SLOTS:
         // Qt's own limit would cut it at 32767.
         const QString longText(WaterField::MaxLength, QLatin1Char('7'));
         WaterField field;
-        QSignalSpy refused(&field, &WaterField::insertionRefused);
+        QSignalSpy refused(&field.limit(), &zaviltor::LengthLimit::refused);
         field.setText(longText);
         QCOMPARE(field.text().size(), longText.size());
         QCOMPARE(refused.count(), 0);
@@ -387,9 +387,7 @@ private Q_SLOTS:
         widget->resize(200, 100);
         widget->show();
         QVERIFY(QTest::qWaitForWindowExposed(widget));
-        QSignalSpy refused(water ? static_cast<QObject*>(&field) : &box,
-                           water ? QMetaMethod::fromSignal(&WaterField::insertionRefused)
-                                 : QMetaMethod::fromSignal(&RulesTextBox::insertionRefused));
+        QSignalSpy refused(water ? &field.limit() : &box.limit(), &zaviltor::LengthLimit::refused);
         const qsizetype most = water ? WaterField::MaxLength : RulesTextBox::MaxLength;
         CountedText data;
         data.setText(QString(fits ? 10 : most + 1, QLatin1Char('7')));

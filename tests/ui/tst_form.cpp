@@ -747,7 +747,7 @@ private Q_SLOTS:
         } else if (way == QLatin1String("the context menu's Paste")) {
             bool triggered = false;
             const bool opened = withContextMenu(water ? widget : memo->viewport(), [&triggered](QMenu& menu) {
-                if (QAction* paste = pasteAction(menu)) {
+                if (QAction* paste = zaviltor::pasteAction(menu)) {
                     paste->trigger();
                     triggered = true;
                 }
