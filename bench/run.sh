@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 # The X session helpers that the end-to-end tests use too.
 export PYTHONPATH=$PWD/tests/support
 scripts/setup.sh
-BUILD_DIR=build-release BUILD_TYPE=Release scripts/build.sh -DBUILD_TESTING=OFF
+PRESET=release scripts/build.sh
 # shellcheck source=/dev/null
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(. /etc/os-release && echo "$PRETTY_NAME"), Qt $(pkg-config --modversion Qt6Widgets)"
 echo

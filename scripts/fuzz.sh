@@ -5,8 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
-cmake --preset fuzz -DZAVILTOR_WERROR=ON >/dev/null
-cmake --build --preset fuzz
+PRESET=fuzz scripts/build.sh
 mkdir -p build-fuzz/corpus build-fuzz/findings
 build-fuzz/fuzz/fuzz_reader -max_total_time="$seconds" -max_len=16384 -print_final_stats=1 \
     -artifact_prefix=build-fuzz/findings/ build-fuzz/corpus fuzz/corpus

@@ -14,7 +14,7 @@ declare -A emulators=([arm64]=qemu-aarch64 [armhf]=qemu-arm [i386]="")
 scripts/setup.sh architectures
 
 # The native build is the one the other three are compared with.
-BUILD_TARGET=reader_vectors scripts/build.sh -DZAVILTOR_REQUIRE_TESTS=ON
+PRESET=ordinary BUILD_TARGET=reader_vectors scripts/build.sh
 out=build-arch/vectors
 mkdir -p "$out"
 build/tests/game/reader_vectors > "$out/amd64.txt"
@@ -22,12 +22,9 @@ build/tests/game/reader_vectors > "$out/amd64.txt"
 for arch in "${architectures[@]}"; do
     echo "== $arch"
     dir=build-arch/$arch
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$arch.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DZAVILTOR_GUI=OFF -DZAVILTOR_BENCHMARKS=OFF -DZAVILTOR_REQUIRE_TESTS=ON -DZAVILTOR_WERROR=ON \
-        -DZAVILTOR_GTEST_SOURCE=/usr/src/googletest > "$out/configure-$arch.log" 2>&1 \
-        || { cat "$out/configure-$arch.log"; exit 1; }
-    cmake --build "$dir" --parallel
-    ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)"
+    cmake --preset "$arch" > "$out/configure-$arch.log" 2>&1 || { cat "$out/configure-$arch.log"; exit 1; }
+    cmake --build --preset "$arch"
+    ctest --preset "$arch" --parallel "$(nproc)"
     ${emulators[$arch]} "$dir/tests/game/reader_vectors" > "$out/$arch.txt"
 done
 

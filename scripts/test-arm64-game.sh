@@ -13,11 +13,8 @@ scripts/setup.sh arm64-game
 
 dir=build-arm64-game
 # Qt's tools (moc, uic) are this machine's; its libraries are arm64's.
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games \
-    -DBUILD_TESTING=OFF -DZAVILTOR_BENCHMARKS=OFF \
-    -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/arm64.cmake -DZAVILTOR_STATIC_LINK=OFF \
-    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake" >/dev/null
-cmake --build "$dir" --parallel
+cmake --preset arm64-game -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake" >/dev/null
+cmake --build --preset arm64-game
 
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT

@@ -24,12 +24,11 @@ step() {
 step "setup" scripts/setup.sh test
 
 echo "== ordinary build"
-step "ordinary build" scripts/build.sh -DZAVILTOR_REQUIRE_TESTS=ON -DZAVILTOR_WERROR=ON
-step "ordinary tests" ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure --parallel "$(nproc)"
+PRESET=ordinary step "ordinary build" scripts/build.sh
+step "ordinary tests" ctest --preset ordinary --parallel "$(nproc)"
 
 echo "== sanitizers"
-cmake --preset sanitize -DZAVILTOR_REQUIRE_TESTS=ON -DZAVILTOR_WERROR=ON >/dev/null
-step "sanitizer build" cmake --build --preset sanitize
+PRESET=sanitize step "sanitizer build" scripts/build.sh
 step "sanitizer tests" ctest --preset sanitize --parallel "$(nproc)"
 
 echo "== other architectures"
