@@ -60,6 +60,8 @@ test=(
     unicode-data
     # a real X server for the end-to-end tests, and what drives and photographs it
     xvfb x11-utils xdotool imagemagick openbox
+    # the renderer of the icon's design, which its committed renderings are checked against
+    librsvg2-bin
     # desktop integration, checks of the Debian package, and three Wayland
     # compositors: Weston, GNOME Shell and KWin with its window frames
     desktop-file-utils appstream lintian weston gnome-shell kwin-wayland kwin-style-breeze

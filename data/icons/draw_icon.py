@@ -3,7 +3,7 @@
 green acid, a little left of centre, with a spark at its top right.
 
 The design is the SVG drawing below. From it this script writes, next to
-itself:
+itself or into the folder given as its argument:
   zaviltor.svg   the drawing, for the icon theme's scalable size and for
                  rsvg-convert to render the larger sizes from;
   MAINICON.xpm   its 32 x 32 rendering in 16 colours, the application's icon;
@@ -17,6 +17,7 @@ The 32-pixel rendering needs rsvg-convert (librsvg2-bin)."""
 
 import pathlib
 import subprocess
+import sys
 import tempfile
 
 HERE = pathlib.Path(__file__).resolve().parent
@@ -108,10 +109,10 @@ def xpm(name, rows):
     return "\n".join(lines + ["};"]) + "\n"
 
 
-def render(size):
+def render(size, out):
     with tempfile.TemporaryDirectory() as tmp:
         png = pathlib.Path(tmp) / "icon.png"
-        subprocess.run(["rsvg-convert", "-w", str(size), "-h", str(size), "-o", str(png), str(HERE / "zaviltor.svg")],
+        subprocess.run(["rsvg-convert", "-w", str(size), "-h", str(size), "-o", str(png), str(out / "zaviltor.svg")],
                        check=True)
         raw = subprocess.run(["convert", str(png), "-depth", "8", "rgba:-"], check=True, capture_output=True).stdout
         pixels = [tuple(raw[i:i + 4]) for i in range(0, len(raw), 4)]
@@ -119,10 +120,11 @@ def render(size):
 
 
 if __name__ == "__main__":
-    (HERE / "zaviltor.svg").write_text(SVG)
+    out = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else HERE
+    (out / "zaviltor.svg").write_text(SVG)
     for size, name in ((32, "MAINICON"), (22, "ICON_22"), (24, "ICON_24")):
-        width, height, pixels = render(size)
+        width, height, pixels = render(size, out)
         rows = ["".join(nearest(pixel) for pixel in row) for row in pixels]
         file = "MAINICON.xpm" if size == 32 else f"zaviltor-{size}.xpm"
-        (HERE / file).write_text(xpm(name, rows))
-    (HERE / "zaviltor-16.xpm").write_text(xpm("ICON_16", ICON_16))
+        (out / file).write_text(xpm(name, rows))
+    (out / "zaviltor-16.xpm").write_text(xpm("ICON_16", ICON_16))
