@@ -38,7 +38,8 @@ if grep -Eq 'qt6-base(-private)?-abi' <<<"$depends"; then
     exit 1
 fi
 echo "package: Depends names no exact Qt version: $depends"
-if dpkg-deb -c "$deb" | grep -q 'libzaviltor-wayland\.so'; then
+contents=$(dpkg-deb -c "$deb")
+if grep -q 'libzaviltor-wayland\.so' <<<"$contents"; then
     echo "package: ships the Wayland module (built against Qt $(dpkg-query -W -f='${Version}' qt6-base-dev))"
 else
     echo "package: no Wayland module (built against Qt $(dpkg-query -W -f='${Version}' qt6-base-dev))"
@@ -49,7 +50,8 @@ fi
 # relocations, immediate binding and fortified functions. A file may call
 # no fortified function only where its unprotected calls are memcpy and
 # memmove, which the C++ library's inline code makes with sizes no compiler
-# can check (the Wayland module's only ones).
+# can check, and poll, which the Wayland module calls with one pollfd of its
+# own, a count the compiler checks itself (the module's only ones).
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb -x "$deb" "$unpacked"
@@ -64,7 +66,7 @@ while IFS= read -r -d '' file; do
         fi
     done
     fortify=$(grep "^ Fortify Source functions:" <<<"$report")
-    unchecked=$(sed -n 's/^\tunprotected: //p' <<<"$report" | grep -Evx 'memcpy|memmove' || true)
+    unchecked=$(sed -n 's/^\tunprotected: //p' <<<"$report" | grep -Evx 'memcpy|memmove|poll' || true)
     if [[ "$fortify" != *": yes"* ]] && { [[ "$fortify" != *"only unprotected functions found"* ]] || [ -n "$unchecked" ]; }; then
         echo "hardening: ${file#"$unpacked"} fails fortification:" >&2
         echo "$report" >&2
