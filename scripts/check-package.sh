@@ -75,7 +75,7 @@ while IFS= read -r -d '' file; do
     if [[ "$fortify" == *": yes"* ]]; then
         fortify="fortified functions"
     else
-        fortify="no call that fortification can check (its only copies are memcpy and memmove of unknown size)"
+        fortify="no call that fortification wraps (only memcpy and memmove of unknown size, and poll of a checked count)"
     fi
     echo "hardening: ${file#"$unpacked"}: PIE (or a shared library), stack protection, RELRO, BIND_NOW, $fortify"
 done < <(find "$unpacked" -type f -print0)
