@@ -3,8 +3,9 @@
 # command: builds them twice with scripts/package.sh (without the build-time
 # tests), from copies of this tree in two different directories one after the
 # other, and requires identical bytes; where they differ, diffoscope (when
-# installed) shows how. scripts/reprotest.sh, which CI runs, varies far more
-# than the path, and more slowly.
+# installed) shows how. scripts/reprotest.sh varies far more than the path,
+# and more slowly: CI's Debian 13 root runs it in place of this check (there
+# the test command leaves this one out), and its Debian 12 root runs this.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 work=$(mktemp -d "${TMPDIR:-/tmp}/zaviltor-reproducible.XXXXXX")

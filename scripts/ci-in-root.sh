@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/ci-in-root.sh [--reprotest]
 # What CI runs inside each fresh Debian root (.ci/run): the README's test
-# command; then the checks that it left the game uninstalled and dpkg's
+# command (with --reprotest, without its quick reproducibility check, which
+# reprotest's covers); then the checks that it left the game uninstalled and dpkg's
 # architectures as they were; then the rules' tests on arm64, armhf and
 # i386, which add those architectures to this throwaway root; with
 # --reprotest, then Debian's reprotest, with the second build as a user of
@@ -10,7 +11,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
 foreign=$(dpkg --print-foreign-architectures)
-scripts/test.sh
+# With reprotest to follow, the test command leaves its quick reproducibility check to it.
+ZAVILTOR_REPROTEST_FOLLOWS=$([ "${1:-}" = --reprotest ] && echo 1 || echo 0) scripts/test.sh
 echo "time: the test command: $((SECONDS - started)) s"
 if dpkg -s zaviltor >/dev/null 2>&1; then
     echo "ci: the test command left zaviltor installed" >&2

@@ -5,7 +5,8 @@
 # debian/, and dpkg-buildpackage does the rest through debian/rules, which
 # runs the build-time tests unless DEB_BUILD_OPTIONS has nocheck. The
 # version, the release date and SOURCE_DATE_EPOCH all come from
-# debian/changelog. Prints the .changes file's path last.
+# debian/changelog. With PACKAGE_BUILD=source, builds the source package
+# alone. Prints the .changes file's path last.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh package
@@ -20,5 +21,10 @@ scripts/release-tree.sh "$build_dir/zaviltor-$upstream"
 tar --sort=name --mtime="@$(dpkg-parsechangelog -STimestamp)" --owner=0 --group=0 --numeric-owner \
     --mode=u+rwX,go=rX --exclude="zaviltor-$upstream/debian" -C "$build_dir" -cf - "zaviltor-$upstream" \
     | xz -6 -T1 > "$build_dir/zaviltor_$upstream.orig.tar.xz"
-(cd "$build_dir/zaviltor-$upstream" && dpkg-buildpackage -us -uc)
-echo "package: $build_dir/zaviltor_${version}_$(dpkg-architecture -qDEB_HOST_ARCH).changes"
+if [ "${PACKAGE_BUILD:-}" = source ]; then
+    (cd "$build_dir/zaviltor-$upstream" && dpkg-buildpackage -us -uc -S)
+    echo "package: $build_dir/zaviltor_${version}_source.changes"
+else
+    (cd "$build_dir/zaviltor-$upstream" && dpkg-buildpackage -us -uc)
+    echo "package: $build_dir/zaviltor_${version}_$(dpkg-architecture -qDEB_HOST_ARCH).changes"
+fi

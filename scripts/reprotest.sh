@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks the Debian source package with Debian's reprotest: it is built
-# (scripts/package.sh), then reprotest unpacks its .dsc and builds the binary
+# (scripts/package.sh, the source package alone), then reprotest unpacks its .dsc and builds the binary
 # packages twice, the second time under every variation that reprotest has
 # (build path, environment, umask, locales, time zone, faked time, home,
 # number of CPUs, kernel personality, file order through disorderfs, host and
@@ -9,15 +9,15 @@
 # the packages' bytes. ZAVILTOR_REPROTEST_USER names an existing user for the
 # second build to run as (the user and group variation); without it that
 # variation is left out. Needs root for the host name and file order
-# variations. CI runs it; the test command's scripts/check-reproducible.sh is
-# the quick check of the same.
+# variations. CI runs it in its Debian 13 root, in place of the test
+# command's scripts/check-reproducible.sh, whose two plain builds it covers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh reprotest
 work=$(mktemp -d "${TMPDIR:-/tmp}/zaviltor-reprotest.XXXXXX")
 chmod 0755 "$work"
 trap 'rm -rf "$work"' EXIT
-changes=$(DEB_BUILD_DIR="$work/source" DEB_BUILD_OPTIONS=nocheck scripts/package.sh | sed -n 's/^package: //p')
+changes=$(DEB_BUILD_DIR="$work/source" PACKAGE_BUILD=source scripts/package.sh | sed -n 's/^package: //p')
 dsc="$work/source/zaviltor_$(dpkg-parsechangelog -SVersion).dsc"
 [ -f "$changes" ] && [ -f "$dsc" ]
 

@@ -109,6 +109,9 @@ harvest() {
 }
 trap harvest EXIT
 cp -L /etc/resolv.conf "$fs/etc/resolv.conf"
+# A throwaway root need not survive a crash: dpkg skips its fsync calls
+# (force-unsafe-io), which makes installing its packages quicker.
+echo force-unsafe-io > "$fs/etc/dpkg/dpkg.cfg.d/zaviltor-unsafe-io"
 # A minimal root lacks the mount table's link that an installed system has,
 # and fusermount (disorderfs, for reprotest) needs it.
 [ -e "$fs/etc/mtab" ] || ln -s ../proc/self/mounts "$fs/etc/mtab"

@@ -47,4 +47,10 @@ step "fuzzing" scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
 
 echo "== Debian packages"
 step "Debian packages and their checks" scripts/check-package.sh
-step "reproducible packages" scripts/check-reproducible.sh
+# Where reprotest follows in the same throwaway root (CI says so), it
+# checks reproducibility in place of the quick check.
+if [ "${ZAVILTOR_REPROTEST_FOLLOWS:-0}" = 1 ]; then
+    echo "reproducible packages: left to reprotest, which follows in this root"
+else
+    step "reproducible packages" scripts/check-reproducible.sh
+fi
