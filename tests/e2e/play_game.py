@@ -511,6 +511,9 @@ def boxes_stay_in_front(x, out, shell, orca, log, game, app, frame):
     box = wait_for("the box", lambda: find(app, BOX, "zaviltor"))
     ok = find(box, PUSH_BUTTON, "OK")
     orca.hear("the box", SUCCESS)
+    # The focused button by its name, whatever Orca's word for its role.
+    said = orca.hear("the box's OK button by its name", "OK")
+    assert said.startswith("OK"), f"Orca said {said!r} for the OK button"
     made = wait_for("the box's toplevel", lambda: (t := toplevels(log)) and len(t) == 2 and t)
     how = declared_modal(log, *made[1])
     assert how, f"the box, xdg_toplevel {made[1][0]}, was not declared modal before it was drawn"
