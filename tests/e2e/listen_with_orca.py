@@ -14,12 +14,10 @@ usage: listen_with_orca.py GAME OUTPUT_FOLDER"""
 
 import pathlib
 import re
-import shutil
 import sys
-import tempfile
 import time
 
-from screen_reader import Orca
+from screen_reader import screen_reader
 from xsession import ALERT, XServer, application, find, in_private_session, running_game, wait_for, window_manager
 
 EXPLOSION = "Ouha, výbuch tě připravil o život!"
@@ -28,60 +26,52 @@ EXPLOSION = "Ouha, výbuch tě připravil o život!"
 def main(executable, out):
     out = pathlib.Path(out)
     out.mkdir(parents=True, exist_ok=True)
-    home = pathlib.Path(tempfile.mkdtemp(prefix="zaviltor-orca-"))
-    try:
-        with XServer() as x, window_manager(x):
-            application("")
-            orca = Orca(x, home, out / "orca-debug.log")
-            try:
-                orca.hear("Orca to start", "Screen reader on")
-                with running_game(executable, x.env(LC_NUMERIC="cs_CZ.UTF-8")) as (_, app):
-                    window = x.game_window()
-                    x.activate(window)
-                    orca.hear("the window", "Zaviltor")
-                    orca.hear("the rules box, which has the focus", "pravidla hry")
+    with XServer() as x, window_manager(x):
+        application("")
+        with screen_reader(x, out / "orca-debug.log") as orca:
+            with running_game(executable, x.env(LC_NUMERIC="cs_CZ.UTF-8")) as (_, app):
+                window = x.game_window()
+                x.activate(window)
+                orca.hear("the window", "Zaviltor")
+                orca.hear("the rules box, which has the focus", "pravidla hry")
 
-                    def press(*keys):
-                        for key in keys:
-                            x.xdotool("key", key)
-                            time.sleep(0.3)
+                def press(*keys):
+                    for key in keys:
+                        x.xdotool("key", key)
+                        time.sleep(0.3)
 
-                    press("Tab")
-                    orca.hear("the new acid button", "novou kyselinu")
-                    press("space")
-                    drawn = orca.hear("the drawn amount, at once", "kyselina: ")
-                    amount = int(re.search(r"kyselina: (\d+)", drawn).group(1))
-                    assert 50 <= amount <= 149, drawn
-                    # Past the acid field into the water field, whose "0" the Tab selects.
-                    press("Tab", "Tab")
-                    orca.hear("the water field", "zadej množství vody")
-                    x.xdotool("type", "--delay", "50", "abc")
-                    press("Tab")
-                    orca.hear("the mix button with both counts", "smíchat")
-                    opened = orca.heard
-                    press("space")
-                    # The error box is an alert to assistive technology, as
-                    # the bus says; Orca's word for that role is its own, and
-                    # differs between its releases.
-                    wait_for("the error box, an alert", lambda: find(app, ALERT, "zaviltor"))
-                    orca.hear("its text after the word for an error", "chyba", "'abc' is not a valid floating point value.")
-                    press("Return")
-                    orca.hear("both counts unchanged where the focus comes back", "počet pokusů: 0, počet výbuchů: 0")
-                    orca.heard_once("the error's text", opened, "is not a valid")
-                    press("shift+Tab")
-                    orca.hear("the water field again", "zadej množství vody")
-                    x.xdotool("type", "--delay", "50", "1")
-                    opened = orca.heard
-                    press("Tab", "space")
-                    orca.hear("the explosion", EXPLOSION)
-                    press("Return")
-                    orca.hear("both counts after the explosion", "počet pokusů: 1, počet výbuchů: 1")
-                    orca.heard_once("the explosion", opened, EXPLOSION)
-                    print(f"Orca spoke the drawn amount ({amount}), the error box as an error, the explosion and both counts")
-            finally:
-                orca.close()
-    finally:
-        shutil.rmtree(home, ignore_errors=True)
+                press("Tab")
+                orca.hear("the new acid button", "novou kyselinu")
+                press("space")
+                drawn = orca.hear("the drawn amount, at once", "kyselina: ")
+                amount = int(re.search(r"kyselina: (\d+)", drawn).group(1))
+                assert 50 <= amount <= 149, drawn
+                # Past the acid field into the water field, whose "0" the Tab selects.
+                press("Tab", "Tab")
+                orca.hear("the water field", "zadej množství vody")
+                x.xdotool("type", "--delay", "50", "abc")
+                press("Tab")
+                orca.hear("the mix button with both counts", "smíchat")
+                opened = orca.heard
+                press("space")
+                # The error box is an alert to assistive technology, as
+                # the bus says; Orca's word for that role is its own, and
+                # differs between its releases.
+                wait_for("the error box, an alert", lambda: find(app, ALERT, "zaviltor"))
+                orca.hear("its text after the word for an error", "chyba", "'abc' is not a valid floating point value.")
+                press("Return")
+                orca.hear("both counts unchanged where the focus comes back", "počet pokusů: 0, počet výbuchů: 0")
+                orca.heard_once("the error's text", opened, "is not a valid")
+                press("shift+Tab")
+                orca.hear("the water field again", "zadej množství vody")
+                x.xdotool("type", "--delay", "50", "1")
+                opened = orca.heard
+                press("Tab", "space")
+                orca.hear("the explosion", EXPLOSION)
+                press("Return")
+                orca.hear("both counts after the explosion", "počet pokusů: 1, počet výbuchů: 1")
+                orca.heard_once("the explosion", opened, EXPLOSION)
+                print(f"Orca spoke the drawn amount ({amount}), the error box as an error, the explosion and both counts")
 
 
 if __name__ == "__main__":

@@ -6,7 +6,6 @@ regional decimal comma, a drawn acid diluted right, and five explosions, after
 which the game must end by itself with exit code 0. Saves screenshots of the
 window and of the boxes in the output folder."""
 
-import contextlib
 import json
 import os
 import pathlib
@@ -22,11 +21,13 @@ import time
 
 import pyatspi
 
-from compositors import gnome_shell_nested, kwin_nested, weston_headless, weston_nested
-from screen_reader import Orca
-from xsession import (ALERT, BOX, DIALOG, FRAME, LABEL, PUSH_BUTTON, TEXT, TIMEOUT, XServer, centre, ended_cleanly,
-                      extents, find, game_env, in_private_session, role_name, running_game, stop, text_of, wait_for,
-                      window_manager)
+from compositors import (focused, gnome_shell_nested, kwin_active, kwin_nested, wait_for_box_state, weston_headless,
+                         weston_nested)
+from protocol_log import declared_modal, keyboard_on, logged_game, parents, surface_under, toplevels
+from screen_reader import screen_reader
+from xsession import (ALERT, BOX, DIALOG, FRAME, LABEL, PUSH_BUTTON, TEXT, TIMEOUT, XServer, active, centre, drag,
+                      ended_cleanly, extents, find, focused_state, game_env, in_private_session, role_name,
+                      running_game, stop, text_of, wait_for, window_manager)
 
 SUCCESS = "Výborně, můžeš zkusit další"
 EXPLOSION = "Ouha, výbuch tě připravil o život! "
@@ -401,17 +402,10 @@ def wayland_boxes(executable, out):
             box = wait_for("the box", lambda: find(app, BOX, "zaviltor"))
             wait_for("its text", lambda: find(box, LABEL, SUCCESS))
 
-            def toplevels():
-                """The game's xdg_toplevels in the order it made them, and the
-                parents it gave them (libwayland writes an object as
-                xdg_toplevel@19, or from 1.23 on as xdg_toplevel#19)."""
-                text = log.read_text(errors="replace")
-                made = re.findall(r"get_toplevel\(new id xdg_toplevel[@#](\d+)\)", text)
-                parents = dict(re.findall(r"-> xdg_toplevel[@#](\d+)\.set_parent\(xdg_toplevel[@#](\d+)\)", text))
-                return made, parents
-            made, parents = wait_for("the box's toplevel with its parent", lambda: (t := toplevels())[1] and t)
+            made, parents_given = wait_for("the box's toplevel with its parent",
+                                           lambda: (p := parents(log)) and ([t for t, _ in toplevels(log)], p))
             assert len(made) >= 2, made
-            assert parents.get(made[-1]) == made[0], (made, parents)
+            assert parents_given.get(made[-1]) == made[0], (made, parents_given)
             time.sleep(0.5)
             x.screenshot(out / "zaviltor-wayland-box.png")
             find(box, PUSH_BUTTON, "OK").queryAction().doAction(0)
@@ -422,44 +416,7 @@ def wayland_boxes(executable, out):
 # Meta.WindowType.MODAL_DIALOG, as the shell's JavaScript sees it.
 MODAL_DIALOG = 4
 
-# What GNOME Shell knows of the focused window: its title, its type, whether
-# it is attached to the window it belongs to, whether it is minimised or
-# maximised, its frame (x, y, width, height), and the same of that window.
-FOCUSED = """(() => {
-    const rect = r => [r.x, r.y, r.width, r.height];
-    const about = w => ({title: w.get_title(), type: w.get_window_type(), attached: w.is_attached_dialog(),
-                         minimized: w.minimized, maximized: w.get_maximized() !== 0, frame: rect(w.get_frame_rect())});
-    const w = global.display.focus_window;
-    if (!w)
-        return null;
-    const parent = w.get_transient_for();
-    return Object.assign(about(w), {parent: parent ? about(parent) : null});
-})()"""
 
-
-def toplevels(log):
-    """The game's xdg_toplevels in the order it made them, each with its
-    xdg_surface's wl_surface, from its protocol log (libwayland writes an
-    object as xdg_toplevel@19, or from 1.23 on as xdg_toplevel#19)."""
-    text = log.read_text(errors="replace")
-    surfaces = dict(re.findall(r"get_xdg_surface\(new id xdg_surface[@#](\d+), wl_surface[@#](\d+)\)", text))
-    return [(toplevel, surfaces.get(xdg_surface))
-            for xdg_surface, toplevel in re.findall(r"xdg_surface[@#](\d+)\.get_toplevel\(new id xdg_toplevel[@#](\d+)\)", text)]
-
-
-def declared_modal(log, toplevel, surface):
-    """How the game told the compositor that the box is modal, before the box
-    was first drawn, read from its protocol log: xdg-dialog's set_modal on the
-    box's toplevel, or gtk_shell1's on its surface; None if it did not."""
-    text = log.read_text(errors="replace")
-    drawn = re.search(rf"-> wl_surface[@#]{surface}\.attach\(", text)
-    before = text[:drawn.start()] if drawn else text
-    for protocol, made, target in (("xdg_dialog_v1", r"get_xdg_dialog", rf"xdg_toplevel[@#]{toplevel}"),
-                                   ("gtk_surface1", r"get_gtk_surface", rf"wl_surface[@#]{surface}")):
-        for dialog in re.findall(rf"{made}\(new id {protocol}[@#](\d+), {target}\)", before):
-            if re.search(rf"-> {protocol}[@#]{dialog}\.set_modal\(\)", before):
-                return f"{protocol}.set_modal"
-    return None
 
 
 def gnome_boxes(executable, out):
@@ -667,20 +624,6 @@ def kwin_boxes(executable, out):
                 shutil.copy(kwin.log, out / "kwin.log")
 
 
-def drag(x, grip, by, *held):
-    """Drags with the left button from the grip by that much, in ten steps
-    as a hand moves, with those keys held."""
-    for key in held:
-        x.xdotool("keydown", key)
-    x.xdotool("mousemove", *grip, "mousedown", "1")
-    for step in range(1, 11):
-        x.xdotool("mousemove", grip[0] + by[0] * step // 10, grip[1] + by[1] * step // 10)
-        time.sleep(0.05)
-    x.xdotool("mouseup", "1")
-    for key in held:
-        x.xdotool("keyup", key)
-
-
 def weston_boxes(executable, out):
     """Under real Weston, nested in Xvfb, with real input through XTEST,
     Weston keeps the box active whatever the player does to get past it,
@@ -761,102 +704,6 @@ def weston_boxes(executable, out):
         x.xdotool("keydown", "super", "key", "Tab", "keyup", "super")
         in_front("the window switcher")
         closed()
-
-@contextlib.contextmanager
-def screen_reader(x, log):
-    """Orca, in a home of its own, once it has said that it is on; ended,
-    and its home removed, when the block ends."""
-    home = pathlib.Path(tempfile.mkdtemp(prefix="zaviltor-orca-"))
-    orca = Orca(x, home, log)
-    try:
-        orca.hear("Orca to start", "Screen reader on")
-        yield orca
-    finally:
-        orca.close()
-        shutil.rmtree(home, ignore_errors=True)
-
-
-@contextlib.contextmanager
-def logged_game(executable, compositor, out, name):
-    """Runs the game in the compositor with its protocol log, and yields the
-    game, its accessible application and the log; the log is kept in the
-    output folder as zaviltor-NAME-wayland-debug.log when the block ends."""
-    log = compositor.runtime / "wayland-debug.log"
-    try:
-        with open(log, "w") as protocol, \
-                running_game(executable, compositor.env(WAYLAND_DEBUG="client"), stderr=protocol) as (game, app):
-            yield game, app, log
-    finally:
-        if log.exists():
-            shutil.copy(log, out / f"zaviltor-{name}-wayland-debug.log")
-
-
-def pointer_events(log):
-    """The pointer's enter and motion events in the protocol log, each as
-    (the surface it is over, x, y in that surface)."""
-    events, surface = [], None
-    for kind, entered, px, py in re.findall(
-            r"wl_pointer[@#]\d+\.(enter|motion)\(\d+, (?:wl_surface[@#](\d+), )?([-\d.]+), ([-\d.]+)\)",
-            log.read_text(errors="replace")):
-        surface = entered if kind == "enter" else surface
-        events.append((surface, float(px), float(py)))
-    return events
-
-
-def surface_under(x, log, point):
-    """The surface under that point of the screen, and where in it: the
-    pointer is moved away and there, and the game is told where it is; None
-    and the point if over none of the game's."""
-    x.xdotool("mousemove", 1, 1)
-    time.sleep(0.2)
-    before = len(pointer_events(log))
-    x.xdotool("mousemove", *point)
-    try:
-        surface, px, py = wait_for(f"the pointer at {point}", lambda: (e := pointer_events(log))[before:] and e[-1], 5)
-    except AssertionError:
-        return None, point
-    return surface, (int(px), int(py))
-
-
-def keyboard_on(log):
-    """The surface the compositor last sent the keyboard to, or None."""
-    entered = re.findall(r"wl_keyboard[@#]\d+\.(enter\(\d+, wl_surface[@#](\d+)|leave)", log.read_text(errors="replace"))
-    return entered[-1][1] or None if entered else None
-
-
-def kwin_active(kwin, caption):
-    """Whether KWin's active window has that caption."""
-    return any(w["active"] and w["caption"] == caption for w in kwin.windows())
-
-
-def focused(shell, title):
-    """What the shell knows of the focused window, if its title is that."""
-    state = json.loads(shell.eval(FOCUSED))
-    return state if state and state["title"] == title else None
-
-
-def wait_for_box_state(what, shell, accept):
-    """Waits until the box is the focused window and accept, given what the
-    shell knows of it, returns something true, and returns that; fails with
-    what the shell last said of the focused window."""
-    seen = {}
-
-    def probe():
-        state = seen["state"] = focused(shell, "zaviltor")
-        return state and accept(state)
-    try:
-        return wait_for(what, probe)
-    except AssertionError as error:
-        raise AssertionError(f"{error}; the shell said of the focused window: {seen.get('state')}") from None
-
-
-def active(node):
-    return node.getState().contains(pyatspi.STATE_ACTIVE)
-
-
-def focused_state(node):
-    return node.getState().contains(pyatspi.STATE_FOCUSED)
-
 
 def at_spi_insertions(executable):
     """Assistive technology's ways into both fields, called over the
@@ -1083,34 +930,28 @@ def wayland_module_faults(executable, module, other_qt):
             shutil.rmtree(folder, ignore_errors=True)
 
 
+# Each mode: what it runs, given the game's executable and the mode's other
+# arguments.
+MODES = {
+    "play": lambda game, out: main(game, out),
+    "close": lambda game, out, entry: close_window(game, pathlib.Path(out), entry),
+    "scaled": lambda game, out: scaled(game, pathlib.Path(out)),
+    "wayland": lambda game, *entry: wayland(game, *entry),
+    "x11-boxes": lambda game, out: x11_boxes(game, pathlib.Path(out)),
+    "wayland-boxes": lambda game, out: wayland_boxes(game, pathlib.Path(out)),
+    "gnome-boxes": lambda game, out: gnome_boxes(game, pathlib.Path(out)),
+    "weston-boxes": lambda game, out: weston_boxes(game, pathlib.Path(out)),
+    "kwin-boxes": lambda game, out: kwin_boxes(game, pathlib.Path(out)),
+    "at-spi-insertions": lambda game: at_spi_insertions(game),
+    "at-spi-text": lambda game: at_spi_text(game),
+    "no-display": lambda game: no_display(game),
+    "wayland-module-faults": lambda game, module, other_qt: wayland_module_faults(game, module, other_qt),
+}
+
+
 if __name__ == "__main__":
     in_private_session(sys.argv)
-    mode, executable = sys.argv[1], sys.argv[2]
-    if mode == "play":
-        main(executable, sys.argv[3])
-    elif mode == "close":
-        close_window(executable, pathlib.Path(sys.argv[3]), sys.argv[4])
-    elif mode == "scaled":
-        scaled(executable, pathlib.Path(sys.argv[3]))
-    elif mode == "wayland":
-        wayland(executable, *sys.argv[3:4])
-    elif mode == "x11-boxes":
-        x11_boxes(executable, pathlib.Path(sys.argv[3]))
-    elif mode == "wayland-boxes":
-        wayland_boxes(executable, pathlib.Path(sys.argv[3]))
-    elif mode == "gnome-boxes":
-        gnome_boxes(executable, pathlib.Path(sys.argv[3]))
-    elif mode == "weston-boxes":
-        weston_boxes(executable, pathlib.Path(sys.argv[3]))
-    elif mode == "kwin-boxes":
-        kwin_boxes(executable, pathlib.Path(sys.argv[3]))
-    elif mode == "at-spi-insertions":
-        at_spi_insertions(executable)
-    elif mode == "at-spi-text":
-        at_spi_text(executable)
-    elif mode == "no-display":
-        no_display(executable)
-    elif mode == "wayland-module-faults":
-        wayland_module_faults(executable, *sys.argv[3:5])
-    else:
-        sys.exit(f"unknown mode {mode}")
+    mode, executable, *arguments = sys.argv[1:]
+    if mode not in MODES:
+        sys.exit(f"unknown mode {mode}; the modes are {', '.join(MODES)}")
+    MODES[mode](executable, *arguments)

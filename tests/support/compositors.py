@@ -220,3 +220,44 @@ def kwin_nested(x, width, height):
     env = dict(x.env(), QT_LOGGING_RULES="kwin_scripting=true\nkwin_core.debug=true")
     env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")  # the compositor's own windows stay off the accessibility bus
     return _compositor("zaviltor-kwin-", "zaviltor-kwin", command, env, 60, KWin)
+
+
+# What GNOME Shell knows of the focused window: its title, its type, whether
+# it is attached to the window it belongs to, whether it is minimised or
+# maximised, its frame (x, y, width, height), and the same of that window.
+FOCUSED = """(() => {
+    const rect = r => [r.x, r.y, r.width, r.height];
+    const about = w => ({title: w.get_title(), type: w.get_window_type(), attached: w.is_attached_dialog(),
+                         minimized: w.minimized, maximized: w.get_maximized() !== 0, frame: rect(w.get_frame_rect())});
+    const w = global.display.focus_window;
+    if (!w)
+        return null;
+    const parent = w.get_transient_for();
+    return Object.assign(about(w), {parent: parent ? about(parent) : null});
+})()"""
+
+
+def kwin_active(kwin, caption):
+    """Whether KWin's active window has that caption."""
+    return any(w["active"] and w["caption"] == caption for w in kwin.windows())
+
+
+def focused(shell, title):
+    """What the shell knows of the focused window, if its title is that."""
+    state = json.loads(shell.eval(FOCUSED))
+    return state if state and state["title"] == title else None
+
+
+def wait_for_box_state(what, shell, accept):
+    """Waits until the box is the focused window and accept, given what the
+    shell knows of it, returns something true, and returns that; fails with
+    what the shell last said of the focused window."""
+    seen = {}
+
+    def probe():
+        state = seen["state"] = focused(shell, "zaviltor")
+        return state and accept(state)
+    try:
+        return wait_for(what, probe)
+    except AssertionError as error:
+        raise AssertionError(f"{error}; the shell said of the focused window: {seen.get('state')}") from None

@@ -4,6 +4,7 @@ speech-dispatcher and espeak-ng to libao's null output, so nothing is heard
 and no sound device is needed. (Not named orca.py: Orca itself, started with
 this folder on PYTHONPATH, would import it.)"""
 
+import contextlib
 import os
 import pathlib
 import re
@@ -11,6 +12,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 
 from xsession import wait_for
 
@@ -89,3 +91,17 @@ class Orca:
                 os.kill(int(pidfile.read_text().strip()), signal.SIGTERM)
             except (ValueError, ProcessLookupError):
                 pass
+
+
+@contextlib.contextmanager
+def screen_reader(x, log):
+    """Orca, in a home of its own, once it has said that it is on; ended,
+    and its home removed, when the block ends."""
+    home = pathlib.Path(tempfile.mkdtemp(prefix="zaviltor-orca-"))
+    orca = Orca(x, home, log)
+    try:
+        orca.hear("Orca to start", "Screen reader on")
+        yield orca
+    finally:
+        orca.close()
+        shutil.rmtree(home, ignore_errors=True)

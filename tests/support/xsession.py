@@ -234,3 +234,25 @@ if __name__ == "__main__":
     finally:
         server.close()
     sys.exit(code)
+
+
+def drag(x, grip, by, *held):
+    """Drags with the left button from the grip by that much, in ten steps
+    as a hand moves, with those keys held."""
+    for key in held:
+        x.xdotool("keydown", key)
+    x.xdotool("mousemove", *grip, "mousedown", "1")
+    for step in range(1, 11):
+        x.xdotool("mousemove", grip[0] + by[0] * step // 10, grip[1] + by[1] * step // 10)
+        time.sleep(0.05)
+    x.xdotool("mouseup", "1")
+    for key in held:
+        x.xdotool("keyup", key)
+
+
+def active(node):
+    return node.getState().contains(pyatspi.STATE_ACTIVE)
+
+
+def focused_state(node):
+    return node.getState().contains(pyatspi.STATE_FOCUSED)

@@ -1,0 +1,90 @@
+"""The game's Wayland protocol log (WAYLAND_DEBUG=client) for the end-to-end
+tests: the game run with it, and what it says of the game's windows, their
+modality, the pointer and the keyboard. libwayland writes an object as
+xdg_toplevel@19, or from 1.23 on as xdg_toplevel#19."""
+
+import contextlib
+import re
+import shutil
+import time
+
+from xsession import running_game, wait_for
+
+
+@contextlib.contextmanager
+def logged_game(executable, compositor, out, name):
+    """Runs the game in the compositor with its protocol log, and yields the
+    game, its accessible application and the log; the log is kept in the
+    output folder as zaviltor-NAME-wayland-debug.log when the block ends."""
+    log = compositor.runtime / "wayland-debug.log"
+    try:
+        with open(log, "w") as protocol, \
+                running_game(executable, compositor.env(WAYLAND_DEBUG="client"), stderr=protocol) as (game, app):
+            yield game, app, log
+    finally:
+        if log.exists():
+            shutil.copy(log, out / f"zaviltor-{name}-wayland-debug.log")
+
+
+def pointer_events(log):
+    """The pointer's enter and motion events in the protocol log, each as
+    (the surface it is over, x, y in that surface)."""
+    events, surface = [], None
+    for kind, entered, px, py in re.findall(
+            r"wl_pointer[@#]\d+\.(enter|motion)\(\d+, (?:wl_surface[@#](\d+), )?([-\d.]+), ([-\d.]+)\)",
+            log.read_text(errors="replace")):
+        surface = entered if kind == "enter" else surface
+        events.append((surface, float(px), float(py)))
+    return events
+
+
+def surface_under(x, log, point):
+    """The surface under that point of the screen, and where in it: the
+    pointer is moved away and there, and the game is told where it is; None
+    and the point if over none of the game's."""
+    x.xdotool("mousemove", 1, 1)
+    time.sleep(0.2)
+    before = len(pointer_events(log))
+    x.xdotool("mousemove", *point)
+    try:
+        surface, px, py = wait_for(f"the pointer at {point}", lambda: (e := pointer_events(log))[before:] and e[-1], 5)
+    except AssertionError:
+        return None, point
+    return surface, (int(px), int(py))
+
+
+def keyboard_on(log):
+    """The surface the compositor last sent the keyboard to, or None."""
+    entered = re.findall(r"wl_keyboard[@#]\d+\.(enter\(\d+, wl_surface[@#](\d+)|leave)", log.read_text(errors="replace"))
+    return entered[-1][1] or None if entered else None
+
+
+def toplevels(log):
+    """The game's xdg_toplevels in the order it made them, each with its
+    xdg_surface's wl_surface, from its protocol log (libwayland writes an
+    object as xdg_toplevel@19, or from 1.23 on as xdg_toplevel#19)."""
+    text = log.read_text(errors="replace")
+    surfaces = dict(re.findall(r"get_xdg_surface\(new id xdg_surface[@#](\d+), wl_surface[@#](\d+)\)", text))
+    return [(toplevel, surfaces.get(xdg_surface))
+            for xdg_surface, toplevel in re.findall(r"xdg_surface[@#](\d+)\.get_toplevel\(new id xdg_toplevel[@#](\d+)\)", text)]
+
+
+def declared_modal(log, toplevel, surface):
+    """How the game told the compositor that the box is modal, before the box
+    was first drawn, read from its protocol log: xdg-dialog's set_modal on the
+    box's toplevel, or gtk_shell1's on its surface; None if it did not."""
+    text = log.read_text(errors="replace")
+    drawn = re.search(rf"-> wl_surface[@#]{surface}\.attach\(", text)
+    before = text[:drawn.start()] if drawn else text
+    for protocol, made, target in (("xdg_dialog_v1", r"get_xdg_dialog", rf"xdg_toplevel[@#]{toplevel}"),
+                                   ("gtk_surface1", r"get_gtk_surface", rf"wl_surface[@#]{surface}")):
+        for dialog in re.findall(rf"{made}\(new id {protocol}[@#](\d+), {target}\)", before):
+            if re.search(rf"-> {protocol}[@#]{dialog}\.set_modal\(\)", before):
+                return f"{protocol}.set_modal"
+    return None
+
+def parents(log):
+    """The parent the game gave each of its xdg_toplevels, from its protocol
+    log: a dict from a toplevel to its parent."""
+    return dict(re.findall(r"-> xdg_toplevel[@#](\d+)\.set_parent\(xdg_toplevel[@#](\d+)\)",
+                           log.read_text(errors="replace")))
