@@ -111,8 +111,8 @@ void showBox(QWidget* window, const QString& text, BoxIcon icon, const char* obj
     label->setObjectName(QStringLiteral("text"));
     label->setTextFormat(Qt::PlainText);
     // Selectable with the mouse, to be copied, but never focused: screen
-    // readers read an alert's text from the labels in it that take no focus
-    // (Orca 49 and later leave out any that do), and the focus is OK's.
+    // readers read an alert's text from the labels in it that take no
+    // focus, and the focus is OK's.
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setFocusPolicy(Qt::NoFocus);
     // As wide as the text needs, wrapped at half the screen's width, and no
