@@ -5,8 +5,9 @@
 # reprotest's covers); then the checks that it left the game uninstalled and dpkg's
 # architectures as they were; then the rules' tests on arm64, armhf and
 # i386, which add those architectures to this throwaway root; with
-# --reprotest, then Debian's reprotest, with the second build as a user of
-# its own. Stops at the first step that fails; prints each step's time.
+# --reprotest, beside those, Debian's reprotest, with the second build as a
+# user of its own. Stops at the first step of the test command and its
+# checks that fails; prints each step's time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
@@ -24,13 +25,31 @@ if [ "$(dpkg --print-foreign-architectures)" != "$foreign" ]; then
     exit 1
 fi
 echo "ci: dpkg's foreign architectures are as before the test command: '${foreign:-none}'"
+# reprotest and the other architectures' tests share nothing but the
+# package system, whose lock the setup waits for: they run side by side,
+# reprotest's output kept until the other architectures are done.
+reprotest=
+if [ "${1:-}" = --reprotest ]; then
+    useradd --system --user-group zaviltor-build
+    scripts/setup.sh reprotest >/dev/null
+    reprotest_log=$(mktemp)
+    (
+        started=$SECONDS
+        ZAVILTOR_REPROTEST_USER=zaviltor-build scripts/reprotest.sh
+        echo "time: reprotest: $((SECONDS - started)) s"
+    ) > "$reprotest_log" 2>&1 &
+    reprotest=$!
+fi
 started=$SECONDS
 echo "== other architectures"
-scripts/test-architectures.sh
+status=0
+scripts/test-architectures.sh || status=$?
 echo "time: other architectures: $((SECONDS - started)) s"
-if [ "${1:-}" = --reprotest ]; then
-    started=$SECONDS
-    useradd --system --user-group zaviltor-build
-    ZAVILTOR_REPROTEST_USER=zaviltor-build scripts/reprotest.sh
-    echo "time: reprotest: $((SECONDS - started)) s"
+if [ -n "$reprotest" ]; then
+    reprotest_status=0
+    wait "$reprotest" || reprotest_status=$?
+    echo "== reprotest"
+    cat "$reprotest_log"
+    [ "$reprotest_status" -eq 0 ] || { echo "ci: reprotest failed ($reprotest_status)" >&2; exit "$reprotest_status"; }
 fi
+exit "$status"
