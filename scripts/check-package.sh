@@ -26,7 +26,25 @@ if grep -q -- '-O3' <<<"$flags" || grep -v -- ' -O2 ' <<<"$flags" | grep -q . \
 fi
 echo "flags: all $(wc -l <<<"$flags") sets of compiler flags have -O2 and -D_FORTIFY_SOURCE, none -O3"
 
-lintian --pedantic --display-info --fail-on error,warning,pedantic "$changes"
+# One debian/ serves Debian 12, 13 and testing. Testing's lintian asks for
+# three things that Debian 12's tools refuse or want otherwise: debhelper
+# compat 14 (12's highest stable level is 13), and no Priority or
+# Rules-Requires-Root field, which 12's lintian wants stated
+# (recommended-field, silent-on-rules-requiring-root) and without which 12's
+# dpkg would build as root. Those tags alone are left out, where this
+# lintian knows them.
+known=$(lintian-explain-tags --list-tags)
+newer=()
+for tag in package-uses-old-debhelper-compat-version redundant-priority-optional-field \
+           redundant-rules-requires-root-no-field; do
+    if grep -qx "$tag" <<<"$known"; then newer+=("$tag"); fi
+done
+suppressed=()
+if [ "${#newer[@]}" -gt 0 ]; then
+    suppressed=(--suppress-tags "$(IFS=,; echo "${newer[*]}")")
+    echo "lintian: leaves out what only a newer release's lintian asks for: ${newer[*]}"
+fi
+lintian --pedantic --display-info "${suppressed[@]}" --fail-on error,warning,pedantic "$changes"
 echo "lintian: no error, warning or pedantic tag on the source and binary packages"
 
 # No exact Qt version among the dependencies, so that the package outlives
