@@ -31,7 +31,6 @@ echo "ci: dpkg's foreign architectures are as before the test command: '${foreig
 reprotest=
 if [ "${1:-}" = --reprotest ]; then
     useradd --system --user-group zaviltor-build
-    scripts/setup.sh reprotest >/dev/null
     reprotest_log=$(mktemp)
     (
         started=$SECONDS

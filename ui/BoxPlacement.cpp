@@ -10,7 +10,6 @@
 #include <QLibrary>
 #include <QLibraryInfo>
 #include <QMargins>
-#include <QScreen>
 #include <QVersionNumber>
 #include <QWidget>
 #include <QWindow>
@@ -88,11 +87,10 @@ KeptInFront::BringBack bringBackHere()
 
 } // namespace
 
-KeptInFront* keepWithWindow(QDialog& box, QWidget* window)
+KeptInFront* keepWithWindow(QDialog& box, QWidget* window, const QRect& screen)
 {
     if (!placedByCompositor()) {
-        const QScreen* screen = box.screen();
-        new CentredOnScreen(box, window, screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768));
+        new CentredOnScreen(box, window, screen);
         return nullptr;
     }
     const KeptInFront::BringBack bringBack = bringBackHere();

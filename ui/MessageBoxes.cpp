@@ -156,7 +156,7 @@ void showBox(QWidget* window, const QString& text, BoxIcon icon, const char* obj
     column->addSpacerItem(new QSpacerItem(narrowest - margins, 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
 
     ok->setFocus();
-    KeptInFront* keeper = keepWithWindow(box, window);
+    KeptInFront* keeper = keepWithWindow(box, window, available);
     // Esc rejects the dialog, which closes it as OK does.
     do
         box.exec();
