@@ -31,6 +31,9 @@ echo "ci: dpkg's foreign architectures are as before the test command: '${foreig
 reprotest=
 if [ "${1:-}" = --reprotest ]; then
     useradd --system --user-group zaviltor-build
+    # reprotest's packages are installed before the other architectures are
+    # added: apt, asked while dpkg's architectures change, refuses its cache.
+    scripts/setup.sh reprotest >/dev/null
     reprotest_log=$(mktemp)
     (
         started=$SECONDS
