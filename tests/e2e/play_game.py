@@ -6,7 +6,6 @@ regional decimal comma, a drawn acid diluted right, and five explosions, after
 which the game must end by itself with exit code 0. Saves screenshots of the
 window and of the boxes in the output folder."""
 
-import json
 import os
 import pathlib
 import re
@@ -21,18 +20,13 @@ import time
 
 import pyatspi
 
-from compositors import (focused, gnome_shell_nested, kwin_active, kwin_nested, wait_for_box_state, weston_headless,
-                         weston_nested)
-from protocol_log import declared_modal, keyboard_on, logged_game, parents, surface_under, toplevels
-from screen_reader import screen_reader
-from xsession import (ALERT, BOX, DIALOG, FRAME, LABEL, PUSH_BUTTON, TEXT, TIMEOUT, XServer, active, centre, drag,
-                      ended_cleanly, extents, find, focused_state, game_env, in_private_session, role_name,
-                      running_game, stop, text_of, wait_for, window_manager)
-
-SUCCESS = "Výborně, můžeš zkusit další"
-EXPLOSION = "Ouha, výbuch tě připravil o život! "
-OVERDONE = "To jsi přehnal!"
-
+from boxes_in_front import boxes_in_front
+from compositors import weston_headless, weston_nested
+from game_texts import EXPLOSION, OVERDONE, SUCCESS
+from protocol_log import parents, toplevels
+from xsession import (ALERT, BOX, DIALOG, FRAME, LABEL, PUSH_BUTTON, TEXT, TIMEOUT, XServer, active, centre,
+                      ended_cleanly, extents, find, game_env, in_private_session, role_name, running_game, stop,
+                      text_of, wait_for, window_manager)
 
 # The game's Wayland module, which it loads on Wayland alone.
 WAYLAND_MODULE = "libzaviltor-wayland.so"
@@ -413,298 +407,6 @@ def wayland_boxes(executable, out):
             print(f"on Wayland the box, xdg_toplevel {made[-1]}, is a child of the window, xdg_toplevel {made[0]}")
 
 
-# Meta.WindowType.MODAL_DIALOG, as the shell's JavaScript sees it.
-MODAL_DIALOG = 4
-
-
-
-
-def gnome_boxes(executable, out):
-    """Under real GNOME Shell, nested in Xvfb as a GNOME session has it, with
-    real input through XTEST, the box is a modal dialog of the game window,
-    and stays in front of it and active whatever the player does to get past
-    it: a click on the game, the maximise and minimise buttons that Qt's
-    caption bar draws on the box, the shell's key for hiding a window
-    (Super+H), a drag of the game window by its caption bar, and a drag of
-    the box, which moves the game with it. Each is
-    checked by state: what the shell itself says of the focused window (its
-    JavaScript, in unsafe mode), the active window and the focus on the
-    accessibility bus, and the game's protocol log, which shows the box
-    declared modal before it was drawn and never made again; and the real
-    screen reader, Orca, announces the box once. Then Enter closes the box. A screenshot after each step is saved in the output folder, to be
-    looked at."""
-    out.mkdir(parents=True, exist_ok=True)
-    with XServer(size="1024x768x24") as x, gnome_shell_nested(x, "800x600") as shell:
-        shell.wait_for_unsafe_mode()
-        # The desktop as a player finds it once logged in: no overview, and
-        # no notification banner over the windows (the shell greets a session
-        # without its display manager, or of root, with one). Asked once the
-        # shell has started, and again until done: the shell shows its
-        # overview as it starts, and an order to hide it then can leave it
-        # starting for ever.
-        def desktop_clear():
-            state = json.loads(shell.eval(
-                "if (!Main.layoutManager._startingUp) { Main.messageTray.bannerBlocked = true; Main.overview.hide(); "
-                "Main.messageTray.getSources().forEach(source => source.destroy()); } "
-                "({startingUp: Main.layoutManager._startingUp, overview: Main.overview.visible, "
-                "notifications: Main.messageTray.getSources().map(source => source.title)})"))
-            if state["startingUp"] or state["overview"] or state["notifications"]:
-                raise AssertionError(f"the shell still shows {state}")
-            return True
-        wait_for("the overview and the banners to close", desktop_clear, 30)
-        with screen_reader(x, out / "orca-debug.log") as orca, \
-                logged_game(executable, shell, out, "gnome") as (game, app, log):
-            frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
-            wait_for("the window active", lambda: active(frame) and focused(shell, "Zaviltor"))
-            boxes_stay_in_front(x, out, shell, orca, log, game, app, frame)
-
-
-def boxes_stay_in_front(x, out, shell, orca, log, game, app, frame):
-    """The GNOME box test's part once the game runs, and Orca."""
-    # Orca follows the focus to the game's window.
-    orca.hear("the game's window", "Zaviltor")
-    heard_before = orca.heard
-    find(frame, PUSH_BUTTON, "smíchat").queryAction().doAction(0)
-    box = wait_for("the box", lambda: find(app, BOX, "zaviltor"))
-    ok = find(box, PUSH_BUTTON, "OK")
-    orca.hear("the box", SUCCESS)
-    # The focused button by its name, whatever Orca's word for its role.
-    said = orca.hear("the box's OK button by its name", "OK")
-    assert said.startswith("OK"), f"Orca said {said!r} for the OK button"
-    made = wait_for("the box's toplevel", lambda: (t := toplevels(log)) and len(t) == 2 and t)
-    how = declared_modal(log, *made[1])
-    assert how, f"the box, xdg_toplevel {made[1][0]}, was not declared modal before it was drawn"
-    # One protocol speaks for the box: where Qt sends xdg-dialog, the game
-    # binds no gtk_shell1 of its own.
-    bound_gtk_shell = re.search(r"wl_registry[@#]\d+\.bind\(\d+, \"gtk_shell1\"", log.read_text(errors="replace"))
-    assert not (how.startswith("xdg_dialog") and bound_gtk_shell), "gtk_shell1 was bound beside xdg-dialog"
-    print(f"the box was declared modal with {how} before it was drawn; gtk_shell1 bound: {bool(bound_gtk_shell)}")
-
-    def in_front(after):
-        # Waited for as a whole: a box maximised is put back to its own size
-        # only once the game has heard of it.
-        state = wait_for_box_state(
-            f"the box in front and active after {after}", shell,
-            lambda state: (active(box) and focused_state(ok) and state["type"] == MODAL_DIALOG
-                           and state["attached"] and not state["minimized"] and not state["maximized"]
-                           and state["parent"] and state["parent"]["title"] == "Zaviltor"
-                           and not state["parent"]["minimized"] and state))
-        assert len(toplevels(log)) == 2, f"after {after}, the box was made again: {toplevels(log)}"
-        x.screenshot(out / f"zaviltor-gnome-{after.replace(' ', '-').replace(chr(39), '')}.png",
-                     crop="800x600+0+0")
-        print(f"after {after}: the box, a modal dialog attached to the game, in front and active, "
-              f"OK focused; the box at {state['frame']}, the game at {state['parent']['frame']}")
-        return state
-
-    opened = in_front("opening")
-    bx, by, bw, bh = opened["frame"]
-    gx, gy, gw, gh = opened["parent"]["frame"]
-
-    def outside_box(point):
-        assert not (bx <= point[0] < bx + bw and by <= point[1] < by + bh), (point, opened)
-        return point
-
-    def caption_button(place):
-        """Qt's caption bar draws its buttons from the right, 18
-        pixels wide and 5 apart, 8 from the edge: close, maximise,
-        minimise."""
-        return bx + bw - place * 18 - (place - 1) * 5 - 8 + 9, by + 15
-    on_game = outside_box((gx + gw - 15, gy + gh - 15))
-    ways_past = (("a click on the game", ("mousemove", *on_game, "click", "1")),
-                 ("the box's maximise button", ("mousemove", *caption_button(2), "click", "1")),
-                 ("the box's minimise button", ("mousemove", *caption_button(3), "click", "1")),
-                 ("the key that hides a window", ("key", "super+h")))
-    for way, keys in ways_past:
-        x.xdotool(*keys)
-        in_front(way)
-
-    # Drags by a caption bar, in steps, as a hand moves: the game
-    # window's, which the shell keeps where it is while the box blocks
-    # it, as it does any window with a dialog attached, and the box's,
-    # which moves both. Either way the box stays where it was on the
-    # game.
-    def drag(way, grip):
-        x.xdotool("mousemove", *grip, "mousedown", "1")
-        for step in range(1, 11):
-            x.xdotool("mousemove", grip[0] + 12 * step, grip[1] + 8 * step)
-            time.sleep(0.05)
-        x.xdotool("mouseup", "1")
-        in_front(way)
-        # The shell moves the box after the game: waited for, as a whole.
-        def in_place(state):
-            box_at, game_at = state["frame"][:2], state["parent"]["frame"][:2]
-            return [b - g for b, g in zip(box_at, game_at)] == [bx - gx, by - gy] and game_at
-        game_at = wait_for_box_state(f"the box where it stood on the game after {way}", shell, in_place)
-        return [a - b for a, b in zip(game_at, (gx, gy))]
-    drag("a drag of the game window", outside_box((gx + 40, gy + 12)))
-    orca.heard_once("the box", heard_before, SUCCESS)
-    print("Orca announced the box once, whatever was done to get past it")
-    # The shell takes the keyboard for as long as it moves a window, and gives
-    # it back after: Orca may announce the box again then, as it does any
-    # window that becomes active again.
-    moved = drag("a drag of the box", (bx + 30, by + 12))
-    assert moved != [0, 0], "the box's caption bar did not move the box and the game"
-    x.xdotool("key", "Return")
-    wait_for("the box to close", lambda: find(app, BOX, "zaviltor") is None)
-    wait_for("the window active again", lambda: active(frame) and focused(shell, "Zaviltor"))
-    x.xdotool("key", "alt+F4")
-    ended_cleanly(game)
-
-
-def kwin_boxes(executable, out):
-    """Under real KWin, nested in Xvfb, with real input through XTEST, the
-    box stays in front of the game and active whatever the player does to
-    get past it: a click on the game, a click on its caption bar, a drag
-    inside it with the Super key held, KWin's own way to move a window, and a
-    drag of the game window by its caption bar. KWin 6 is told that the box
-    is modal (xdg-dialog); KWin 5 is not, and there Qt asks KWin to activate
-    the box (xdg-activation) instead of the game opening it again. Each is checked by state: what KWin itself
-    says of the windows (a script of its own), the active window and the
-    focus on the accessibility bus, and the game's protocol log, in which
-    the box is made once. Then Enter closes the box."""
-    out.mkdir(parents=True, exist_ok=True)
-    with XServer(size="1024x768x24") as x, kwin_nested(x, 800, 600) as kwin:
-        try:
-            with logged_game(executable, kwin, out, "kwin") as (game, app, log):
-                frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
-                wait_for("the window active", lambda: active(frame) and kwin_active(kwin, "Zaviltor"))
-                find(frame, PUSH_BUTTON, "smíchat").queryAction().doAction(0)
-                box = wait_for("the box", lambda: find(app, BOX, "zaviltor"))
-                ok = find(box, PUSH_BUTTON, "OK")
-                made = wait_for("the box's toplevel", lambda: (t := toplevels(log)) and len(t) == 2 and t)
-                text = log.read_text(errors="replace")
-                how = declared_modal(log, *made[1])
-                if re.search(r'global\(\d+, "xdg_wm_dialog_v1"', text):
-                    assert how == "xdg_dialog_v1.set_modal", f"the box was not declared modal: {how}"
-                else:
-                    assert how is None, how
-                print(f"the box was declared modal with {how}" if how else "KWin offers no xdg-dialog")
-
-                def in_front(after):
-                    seen = {}
-
-                    def probe():
-                        windows = seen["windows"] = kwin.windows()
-                        boxes = [w for w in windows if w["caption"] == "zaviltor"]
-                        return (active(box) and focused_state(ok) and len(boxes) == 1 and boxes[0]["active"]
-                                and not boxes[0]["minimized"] and boxes[0]["parent"] == "Zaviltor" and boxes[0])
-                    try:
-                        shown = wait_for(f"the box in front and active after {after}", probe)
-                    except AssertionError as error:
-                        raise AssertionError(f"{error}; KWin said: {seen.get('windows')}") from None
-                    assert len(toplevels(log)) == 2, f"after {after}, the box was made again: {toplevels(log)}"
-                    x.screenshot(out / f"zaviltor-kwin-{after.replace(' ', '-')}.png", crop="800x600+0+0")
-                    game_frame = next(w["frame"] for w in kwin.windows() if w["caption"] == "Zaviltor")
-                    print(f"after {after}: the box, a dialog of the game, active with OK focused; "
-                          f"the box at {shown['frame']}, the game at {game_frame}")
-                    return shown["frame"], game_frame
-
-                (bx, by, bw, bh), (gx, gy, gw, gh) = in_front("opening")
-                on_game = (gx + gw - 15, gy + gh - 15)
-                assert not (bx <= on_game[0] < bx + bw and by <= on_game[1] < by + bh), "the click would hit the box"
-
-                x.xdotool("mousemove", *on_game, "click", "1")
-                in_front("a click on the game")
-                x.xdotool("mousemove", gx + 120, gy + 12, "click", "1")
-                in_front("a click on the game's caption bar")
-                game_at = [gx, gy]
-                # The Super drag between the caption bar's click and its drag,
-                # which would otherwise make a double click there.
-                for way, grip, held in (("a Super drag of the game window", (40, gh - 40), ("super",)),
-                                        ("a drag of the game window", (40, 12), ())):
-                    drag(x, (game_at[0] + grip[0], game_at[1] + grip[1]), (-60, 40), *held)
-                    _, moved = in_front(way)
-                    assert moved[:2] != game_at, f"{way} did not move the game window"
-                    game_at = moved[:2]
-                x.xdotool("key", "Return")
-                wait_for("the box to close", lambda: find(app, BOX, "zaviltor") is None)
-                wait_for("the window active again", lambda: active(frame) and kwin_active(kwin, "Zaviltor"))
-        finally:
-            if kwin.log.exists():
-                shutil.copy(kwin.log, out / "kwin.log")
-
-
-def weston_boxes(executable, out):
-    """Under real Weston, nested in Xvfb, with real input through XTEST,
-    Weston keeps the box active whatever the player does to get past it,
-    though it is told nothing of the box but its parent: a click on the
-    game, a drag of the game window by the caption bar that Qt draws, and
-    Weston's window switcher (Super+Tab). Orca announces the box once. Weston offers neither xdg-dialog
-    nor xdg-activation, so the box would be opened again wherever Weston
-    focused the game; it never has to be. Each is checked by state: where
-    Weston last sent the keyboard (the game's protocol log), the active
-    window and the focus on the accessibility bus, and the box made once.
-    Then Enter closes the box. Weston says nothing of where a window is:
-    the pointer, moved over a window, is told where it is in that window."""
-    out.mkdir(parents=True, exist_ok=True)
-    with XServer(size="1024x768x24") as x, weston_nested(x, 800, 600) as weston, \
-            screen_reader(x, out / "orca-weston-debug.log") as orca, \
-            logged_game(executable, weston, out, "weston") as (game, app, log):
-        frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
-        wait_for("the window active", lambda: active(frame))
-        orca.hear("the game's window", "Zaviltor")
-        heard_before = orca.heard
-        game_surface = toplevels(log)[0][1]
-        text = log.read_text(errors="replace")
-        offered = [p for p in ("xdg_wm_dialog_v1", "xdg_activation_v1", "gtk_shell1")
-                   if re.search(rf'global\(\d+, "{p}"', text)]
-        assert not offered, f"this Weston offers {offered}: the test is for one that offers none"
-
-        def game_origin(near):
-            """Where the game window's surface begins, found with the
-            pointer moved there, which must be over the game."""
-            surface, (lx, ly) = surface_under(x, log, near)
-            assert surface == game_surface, f"{near} is not over the game ({surface})"
-            return near[0] - lx, near[1] - ly
-        gx, gy = game_origin((400, 300))
-        def opened(made):
-            """Opens a box, the game's toplevel number made, and returns it,
-            its OK button and its surface."""
-            find(frame, PUSH_BUTTON, "smíchat").queryAction().doAction(0)
-            box = wait_for("the box", lambda: find(app, BOX, "zaviltor"))
-            surface = wait_for("the box's toplevel", lambda: len(t := toplevels(log)) == made and t[-1][1])
-            return box, find(box, PUSH_BUTTON, "OK"), surface
-
-        def in_front(after):
-            wait_for(f"the box active with OK focused after {after}",
-                     lambda: active(box) and focused_state(ok) and keyboard_on(log) == box_surface)
-            assert len(toplevels(log)) == made, f"after {after}, the box was made again: {toplevels(log)}"
-            x.screenshot(out / f"zaviltor-weston-{after.replace(' ', '-')}.png", crop="800x600+0+0")
-            print(f"after {after}: the box active with OK focused, Weston's keyboard on it")
-
-        def closed():
-            x.xdotool("key", "Return")
-            wait_for("the box to close", lambda: find(app, BOX, "zaviltor") is None)
-            wait_for("the window active again", lambda: active(frame) and keyboard_on(log) == game_surface)
-
-        made = 2
-        box, ok, box_surface = opened(made)
-        orca.hear("the box", SUCCESS)
-        in_front("opening")
-        # A point of the game away from the box, wherever Weston put it.
-        on_game = next(point for point in ((gx + 320, gy + 400), (gx + 20, gy + 400), (gx + 320, gy + 60))
-                       if surface_under(x, log, point)[0] == game_surface)
-        x.xdotool("mousemove", *on_game, "click", "1")
-        in_front("a click on the game")
-        drag(x, (gx + 150, gy + 12), (-120, 80))
-        in_front("a drag of the game window")
-        moved = game_origin((gx + 30 + 20, gy + 80 + 100))
-        assert moved != (gx, gy), "the caption bar did not move the game window"
-        print(f"the game window moved from {(gx, gy)} to {moved}")
-        closed()
-        # Orca speaks of the window's focus once it has spoken of everything before.
-        orca.hear("the window's focus after the box", "pravidla hry")
-        orca.heard_once("the box", heard_before, SUCCESS)
-        print("Orca announced the box once")
-        # The window switcher takes the keyboard and gives it back: Orca
-        # announces the box again then, as it does any window that becomes
-        # active again.
-        made = 3
-        box, ok, box_surface = opened(made)
-        x.xdotool("keydown", "super", "key", "Tab", "keyup", "super")
-        in_front("the window switcher")
-        closed()
-
 def at_spi_insertions(executable):
     """Assistive technology's ways into both fields, called over the
     accessibility bus as an on-screen keyboard or a dictation tool calls
@@ -939,9 +641,9 @@ MODES = {
     "wayland": lambda game, *entry: wayland(game, *entry),
     "x11-boxes": lambda game, out: x11_boxes(game, pathlib.Path(out)),
     "wayland-boxes": lambda game, out: wayland_boxes(game, pathlib.Path(out)),
-    "gnome-boxes": lambda game, out: gnome_boxes(game, pathlib.Path(out)),
-    "weston-boxes": lambda game, out: weston_boxes(game, pathlib.Path(out)),
-    "kwin-boxes": lambda game, out: kwin_boxes(game, pathlib.Path(out)),
+    "gnome-boxes": lambda game, out: boxes_in_front("gnome", game, pathlib.Path(out)),
+    "weston-boxes": lambda game, out: boxes_in_front("weston", game, pathlib.Path(out)),
+    "kwin-boxes": lambda game, out: boxes_in_front("kwin", game, pathlib.Path(out)),
     "at-spi-insertions": lambda game: at_spi_insertions(game),
     "at-spi-text": lambda game: at_spi_text(game),
     "no-display": lambda game: no_display(game),

@@ -15,6 +15,7 @@ import tempfile
 
 from gi.repository import Gio, GLib
 
+import protocol_log
 from xsession import game_env, wait_for
 
 
@@ -30,6 +31,15 @@ class Compositor:
     def env(self, **extra):
         return game_env(XDG_RUNTIME_DIR=str(self.runtime), WAYLAND_DISPLAY=self.socket, QT_QPA_PLATFORM="wayland",
                         **extra)
+
+    def focused_window(self, log):
+        """What the compositor knows of the focused window, a dict: title,
+        modal, minimized, maximized, frame ([x, y, width, height], or None
+        where the compositor does not say), and parent, the same of the
+        window it belongs to but modal (or None); None if no window is
+        focused. This one reads the game's protocol log, all that a
+        compositor without a way to be asked (Weston) says."""
+        return protocol_log.focused_window(log)
 
 
 @contextlib.contextmanager
@@ -87,6 +97,16 @@ class GnomeShell(Compositor):
             except (RuntimeError, GLib.Error):
                 return False
         wait_for("the shell's unsafe mode", answers, 60)
+
+    def focused_window(self, log):
+        """The shell's own answer (its JavaScript): modal means a modal
+        dialog attached to its window."""
+        state = json.loads(self.eval(FOCUSED))
+        if state:
+            state["modal"] = state.pop("type") == MODAL_DIALOG and state.pop("attached")
+            if state["parent"]:
+                del state["parent"]["type"], state["parent"]["attached"]
+        return state
 
 
 # An extension of the shell's that turns unsafe mode on as it is enabled, as
@@ -170,8 +190,9 @@ class KWin(Compositor):
 
     def windows(self):
         """What KWin knows of the dialogs and ordinary windows, each a dict:
-        caption, active, minimized, parent (the caption of the window it is
-        a dialog of, or None), and frame (x, y, width, height)."""
+        caption, active, modal, minimized, maximized, parent (the caption of
+        the window it is a dialog of, or None), and frame (x, y, width,
+        height)."""
         self.scripts += 1
         name = f"zaviltor-windows-{self.scripts}"
         script = self.runtime / f"{name}.js"
@@ -192,16 +213,36 @@ class KWin(Compositor):
             call("unloadScript", name)
         return json.loads(said.group(1))
 
+    def focused_window(self, log):
+        """KWin's own answer (a script): the active window."""
+        windows = self.windows()
+        focused = next((w for w in windows if w["active"]), None)
+        if not focused:
+            return None
+
+        def about(window):
+            return {key: window[key] for key in ("caption", "minimized", "maximized", "frame")}
+        parent = next((w for w in windows if w["caption"] == focused["parent"]), None)
+        state = dict(about(focused), modal=focused["modal"], parent=parent and about(parent))
+        for window in (state, state["parent"] or {}):
+            window["title"] = window.pop("caption", None)
+        return state
+
 
 # A KWin script that prints its windows as JSON after a mark: KWin 6 names
-# them windows, KWin 5 clients.
+# them windows, KWin 5 clients. A window is maximised when KWin maximises it
+# both ways (maximizeMode 3); KWin 5 does not say so to a script, and there
+# it is maximised when its frame is the area a window is maximised to.
 KWIN_WINDOWS = """(() => {
     const windows = workspace.windowList ? workspace.windowList() : workspace.clientList();
     const active = workspace.activeWindow !== undefined ? workspace.activeWindow : workspace.activeClient;
     const rect = r => [r.x, r.y, r.width, r.height];
     print("MARK " + JSON.stringify(windows.filter(w => w.normalWindow || w.dialog).map(w => ({
-        caption: w.caption, active: w === active, minimized: w.minimized,
-        parent: w.transientFor ? w.transientFor.caption : null, frame: rect(w.frameGeometry)}))));
+        caption: w.caption, active: w === active, modal: w.modal, minimized: w.minimized,
+        maximized: w.maximizeMode !== undefined ? w.maximizeMode === 3
+            : JSON.stringify(rect(w.frameGeometry)) === JSON.stringify(rect(workspace.clientArea(KWin.MaximizeArea, w))),
+        parent: w.transientFor ? w.transientFor.caption : null,
+        frame: rect(w.frameGeometry)}))));
 })();
 """
 
@@ -236,28 +277,20 @@ FOCUSED = """(() => {
     return Object.assign(about(w), {parent: parent ? about(parent) : null});
 })()"""
 
-
-def kwin_active(kwin, caption):
-    """Whether KWin's active window has that caption."""
-    return any(w["active"] and w["caption"] == caption for w in kwin.windows())
+# Meta.WindowType.MODAL_DIALOG, as the shell's JavaScript sees it.
+MODAL_DIALOG = 4
 
 
-def focused(shell, title):
-    """What the shell knows of the focused window, if its title is that."""
-    state = json.loads(shell.eval(FOCUSED))
-    return state if state and state["title"] == title else None
-
-
-def wait_for_box_state(what, shell, accept):
-    """Waits until the box is the focused window and accept, given what the
-    shell knows of it, returns something true, and returns that; fails with
-    what the shell last said of the focused window."""
+def wait_for_focused(what, compositor, log, accept):
+    """Waits until accept, given what the compositor knows of the focused
+    window (never None), returns something true, and returns that; fails
+    with what the compositor last said."""
     seen = {}
 
     def probe():
-        state = seen["state"] = focused(shell, "zaviltor")
+        state = seen["state"] = compositor.focused_window(log)
         return state and accept(state)
     try:
         return wait_for(what, probe)
     except AssertionError as error:
-        raise AssertionError(f"{error}; the shell said of the focused window: {seen.get('state')}") from None
+        raise AssertionError(f"{error}; the compositor said of the focused window: {seen.get('state')}") from None

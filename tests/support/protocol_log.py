@@ -74,6 +74,12 @@ def declared_modal(log, toplevel, surface):
     was first drawn, read from its protocol log: xdg-dialog's set_modal on the
     box's toplevel, or gtk_shell1's on its surface; None if it did not."""
     text = log.read_text(errors="replace")
+    # From the surface's making on: libwayland reuses the numbers of objects
+    # that are gone, and a box opened again may have its first box's.
+    made = [m.start() for m in re.finditer(rf"get_toplevel\(new id xdg_toplevel[@#]{toplevel}\)", text)]
+    surfaces = [m.start() for m in re.finditer(rf"create_surface\(new id wl_surface[@#]{surface}\)", text)
+                if not made or m.start() < made[-1]]
+    text = text[surfaces[-1]:] if surfaces else text
     drawn = re.search(rf"-> wl_surface[@#]{surface}\.attach\(", text)
     before = text[:drawn.start()] if drawn else text
     for protocol, made, target in (("xdg_dialog_v1", r"get_xdg_dialog", rf"xdg_toplevel[@#]{toplevel}"),
@@ -83,8 +89,57 @@ def declared_modal(log, toplevel, surface):
                 return f"{protocol}.set_modal"
     return None
 
+
+def window_width(log, surface):
+    """The width the game last gave the window of that wl_surface
+    (xdg_surface.set_window_geometry), its caption bar included where Qt
+    draws it; None if it gave none."""
+    text = log.read_text(errors="replace")
+    made = re.findall(rf"get_xdg_surface\(new id xdg_surface[@#](\d+), wl_surface[@#]{surface}\)", text)
+    widths = made and re.findall(rf"-> xdg_surface[@#]{made[-1]}\.set_window_geometry\(-?\d+, -?\d+, (\d+), \d+\)", text)
+    return int(widths[-1]) if widths else None
+
+
 def parents(log):
     """The parent the game gave each of its xdg_toplevels, from its protocol
     log: a dict from a toplevel to its parent."""
     return dict(re.findall(r"-> xdg_toplevel[@#](\d+)\.set_parent\(xdg_toplevel[@#](\d+)\)",
                            log.read_text(errors="replace")))
+
+
+def focused_window(log):
+    """What the compositor has told the game of the window that has its
+    keyboard, in the terms the shells' own probes answer in (see
+    Compositor.focused_window); None if no window of the game has the
+    keyboard. Modal means declared modal to the compositor. Wayland tells a
+    client neither where its windows are nor that one is minimised, and
+    libwayland's log names no configure state: the frames are None, a window
+    counts as minimised once it is on no output (a wl_surface.leave for each
+    enter), and as maximised once it is given its output's whole size."""
+    text = log.read_text(errors="replace")
+    surface = keyboard_on(log)
+    made = dict(toplevels(log))
+    toplevel = next((t for t, s in made.items() if s == surface), None)
+    if toplevel is None:
+        return None
+    titles = dict(re.findall(r'-> xdg_toplevel[@#](\d+)\.set_title\("(.*)"\)', text))
+    # The output's current mode (flag 1) is the whole size a window is given.
+    outputs = [(w, h) for flags, w, h in re.findall(r"wl_output[@#]\d+\.mode\((\d+), (\d+), (\d+),", text)
+               if int(flags) & 1]
+
+    def since_made(t):
+        """The log from the toplevel's making on: libwayland reuses the
+        numbers of objects that are gone."""
+        return text[[m.start() for m in re.finditer(rf"get_toplevel\(new id xdg_toplevel[@#]{t}\)", text)][-1]:]
+
+    def about(t):
+        after, s = since_made(t), made[t]
+        on_outputs = (len(re.findall(rf"wl_surface[@#]{s}\.enter\(", after))
+                      - len(re.findall(rf"wl_surface[@#]{s}\.leave\(", after)))
+        sizes = re.findall(rf"xdg_toplevel[@#]{t}\.configure\((\d+), (\d+),", after)
+        return {"title": titles.get(t), "minimized": on_outputs <= 0,
+                "maximized": bool(sizes and outputs and sizes[-1] == outputs[-1]), "frame": None}
+    parent = parents(log).get(toplevel)
+    window = about(toplevel)
+    return dict(window, modal=declared_modal(log, toplevel, surface) is not None,
+                parent=about(parent) if parent in made else None)
