@@ -38,7 +38,7 @@ class Session:
         self.x, self.out, self.name = x, out, name
         self.compositor, self.log, self.game, self.app = compositor, log, game, app
         self.frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
-        self.box = self.ok = None
+        self.box = self.ok = self.box_toplevel = self.box_surface = None
         self.made = 0
         self.game_surface = None
         self.game_at = None
@@ -77,6 +77,7 @@ class Session:
         self.ok = find(self.box, PUSH_BUTTON, "OK")
         made = wait_for("the box's toplevel", lambda: (t := toplevels(self.log)) and len(t) == before + 1 and t)
         self.made = len(made)
+        self.box_toplevel, self.box_surface = made[-1]
         text = self.log.read_text(errors="replace")
         offered = [p for p in MODALITY_PROTOCOLS if re.search(rf'global\(\d+, "{p}"', text)]
         bound_gtk_shell = re.search(r"wl_registry[@#]\d+\.bind\(\d+, \"gtk_shell1\"", text)
@@ -114,6 +115,25 @@ class Session:
         self.x.xdotool("key", "Return")
         wait_for("the box to close", lambda: find(self.app, BOX, "zaviltor") is None)
         self.window_active("again after the box")
+
+    def do(self, way):
+        """Does what the way does, and again until the protocol log shows
+        that it took effect where the way says what shows it: a click on a
+        caption button is lost while the pointer has only just come over it."""
+        for attempt in range(1, 4):
+            start = len(self.log.read_text(errors="replace"))
+            way.act(self)
+            if not way.seen:
+                return
+            shown = way.seen.format(toplevel=self.box_toplevel, surface=self.box_surface)
+            try:
+                wait_for(f"{way.name} to take effect ({shown})",
+                         lambda: re.search(shown, self.log.read_text(errors="replace")[start:]), 5)
+                print(f"{way.name} took effect at attempt {attempt}: {shown}")
+                return
+            except AssertionError:
+                if attempt == 3:
+                    raise
 
     def where(self, moved_by=(0, 0)):
         """Where the game window is on the screen, (x, y), and where the box
@@ -191,6 +211,9 @@ class Way:
     # The box must be where it stood on the game, as the shell keeps a
     # dialog attached to its window.
     keeps_box_on_game: bool = False
+    # What in the protocol log shows that the way took effect, where it can
+    # show ({toplevel} and {surface} are the box's).
+    seen: str = None
     # The compositor takes the keyboard and gives it back: Orca may
     # announce the box again, as it does any window that becomes active
     # again, so its count is taken before, and the row has a box of its own.
@@ -201,6 +224,11 @@ def dragging(grip, by, *held):
     return lambda s: drag(s.x, grip(s), by, *held)
 
 
+# The game asking for the box to be maximised or minimised, as Qt's caption
+# bar does when its button is clicked.
+ASKED_MAXIMISED = r"-> xdg_toplevel[@#]{toplevel}\.set_maximized\(\)"
+ASKED_MINIMISED = r"-> xdg_toplevel[@#]{toplevel}\.set_minimized\(\)"
+
 CAPTION = (120, 12)  # a point of the game's caption bar, away from its buttons and from the box
 
 WAYS = (
@@ -208,8 +236,8 @@ WAYS = (
     # it, and moves the box and its window together.
     Way("gnome", "a click on the game", click(Session.point_on_game)),
     Way("gnome", "a click on the game's caption bar", click(lambda s: s.on_game(*CAPTION))),
-    Way("gnome", "the box's maximise button", click(lambda s: s.box_caption_button(2))),
-    Way("gnome", "the box's minimise button", click(lambda s: s.box_caption_button(3))),
+    Way("gnome", "the box's maximise button", click(lambda s: s.box_caption_button(2)), seen=ASKED_MAXIMISED),
+    Way("gnome", "the box's minimise button", click(lambda s: s.box_caption_button(3)), seen=ASKED_MINIMISED),
     Way("gnome", "the key that hides a window", keys("key", "super+h")),
     Way("gnome", "a drag of the game window", dragging(lambda s: s.on_game(40, 12), (120, 80)),
         drag_by=(120, 80), keeps_box_on_game=True),
@@ -221,6 +249,11 @@ WAYS = (
     # click there.
     Way("kwin", "a click on the game", click(Session.point_on_game)),
     Way("kwin", "a click on the game's caption bar", click(lambda s: s.on_game(*CAPTION))),
+    # KWin draws the box's caption bar, with a minimise button left of its
+    # close button, and minimises the box, taking the keyboard from it.
+    Way("kwin", "the box's minimise button", click(lambda s: (s.state()["frame"][0] + s.state()["frame"][2] - 49,
+                                                             s.state()["frame"][1] + 18)),
+        seen=r"wl_keyboard[@#]\d+\.leave\(\d+, wl_surface[@#]{surface}\)"),
     Way("kwin", "a Super drag of the game window", dragging(lambda s: s.on_game(40, 400), (-60, 40), "super"),
         drag_by=(-60, 40), moves_game=True),
     Way("kwin", "a drag of the game window", dragging(lambda s: s.on_game(40, 12), (-60, 40)),
@@ -345,7 +378,7 @@ def boxes_in_front(name, executable, out):
                 s.in_front("opening again")
             game_at, box_at = s.where()
             s.game_at = game_at
-            way.act(s)
+            s.do(way)
             s.in_front(way.name)
             if way.moves_game:
                 moved = wait_for(f"the game window moved by {way.name}",
