@@ -135,6 +135,16 @@ class Session:
                 if attempt == 3:
                     raise
 
+    def brought_back_with_window(self, way):
+        """Waits until the compositor shows the box and the game window both
+        minimised, and brings the window back as the task manager does."""
+        def both_minimised():
+            windows = [w for w in self.compositor.windows() if w["caption"] in ("Zaviltor", "zaviltor")]
+            return len(windows) == 2 and all(w["minimized"] for w in windows) and windows
+        windows = wait_for(f"the box minimised with its window after {way}", both_minimised)
+        print(f"after {way}: the box and the game window minimised together: {windows}")
+        self.compositor.bring_back("Zaviltor")
+
     def where(self, moved_by=(0, 0)):
         """Where the game window is on the screen, (x, y), and where the box
         is, or None where the compositor does not say. Weston says nothing of
@@ -155,17 +165,24 @@ class Session:
         must not be on the box where the compositor says where that is."""
         point = self.game_at[0] + dx, self.game_at[1] + dy
         frame = self.state()["frame"]
-        if frame and self.box:
-            bx, by, bw, bh = frame
-            assert not (bx <= point[0] < bx + bw and by <= point[1] < by + bh), f"{point} is on the box at {frame}"
+        assert not (frame and self.box and inside(point, frame)), f"{point} is on the box at {frame}"
         return point
 
     def point_on_game(self):
         """A point of the game window away from the box, wherever the
-        compositor put the box: the pointer is moved there, and the game
-        told that it is over its window."""
-        candidates = [self.on_game(*offset) for offset in ((320, 400), (20, 400), (320, 60))]
-        point = next((p for p in candidates if surface_under(self.x, self.log, p)[0] == self.game_surface), None)
+        compositor put the box: by the frames the compositor gives, or where
+        it gives none, by the pointer, moved there, and the game told that it
+        is over its window. (GNOME Shell 48 tells a window blocked by its
+        modal dialog nothing of the pointer.)"""
+        state = self.state()
+        offsets = ((320, 400), (20, 400), (320, 60))
+        if state["frame"]:
+            game = state["parent"]["frame"]
+            candidates = [(game[0] + dx, game[1] + dy) for dx, dy in offsets]
+            point = next((p for p in candidates if inside(p, game) and not inside(p, state["frame"])), None)
+        else:
+            candidates = [self.on_game(*offset) for offset in offsets]
+            point = next((p for p in candidates if surface_under(self.x, self.log, p)[0] == self.game_surface), None)
         assert point, f"none of {candidates} is over the game and not the box"
         return point
 
@@ -180,6 +197,11 @@ class Session:
         game's own where it does not."""
         frame = self.state()["frame"]
         return caption_button(self.game_at, frame[2] if frame else window_width(self.log, self.game_surface), place)
+
+
+def inside(point, frame):
+    """Whether the point is inside the frame, (x, y, width, height)."""
+    return frame[0] <= point[0] < frame[0] + frame[2] and frame[1] <= point[1] < frame[1] + frame[3]
 
 
 def caption_button(origin, width, place):
@@ -214,6 +236,12 @@ class Way:
     # What in the protocol log shows that the way took effect, where it can
     # show ({toplevel} and {surface} are the box's).
     seen: str = None
+    # The compositor minimises a modal box with its window (KWin does): no
+    # game is left waiting behind a box out of sight. The player then brings
+    # the window back from the task manager, and the box must come back with
+    # it. A box not declared modal is minimised alone, and the game brings
+    # it back at once.
+    minimises_modal_with_window: bool = False
     # The compositor takes the keyboard and gives it back: Orca may
     # announce the box again, as it does any window that becomes active
     # again, so its count is taken before, and the row has a box of its own.
@@ -253,7 +281,7 @@ WAYS = (
     # close button, and minimises the box, taking the keyboard from it.
     Way("kwin", "the box's minimise button", click(lambda s: (s.state()["frame"][0] + s.state()["frame"][2] - 49,
                                                              s.state()["frame"][1] + 18)),
-        seen=r"wl_keyboard[@#]\d+\.leave\(\d+, wl_surface[@#]{surface}\)"),
+        seen=r"wl_keyboard[@#]\d+\.leave\(\d+, wl_surface[@#]{surface}\)", minimises_modal_with_window=True),
     Way("kwin", "a Super drag of the game window", dragging(lambda s: s.on_game(40, 400), (-60, 40), "super"),
         drag_by=(-60, 40), moves_game=True),
     Way("kwin", "a drag of the game window", dragging(lambda s: s.on_game(40, 12), (-60, 40)),
@@ -379,6 +407,8 @@ def boxes_in_front(name, executable, out):
             game_at, box_at = s.where()
             s.game_at = game_at
             s.do(way)
+            if way.minimises_modal_with_window and s.declared:
+                s.brought_back_with_window(way.name)
             s.in_front(way.name)
             if way.moves_game:
                 moved = wait_for(f"the game window moved by {way.name}",

@@ -188,15 +188,25 @@ class KWin(Compositor):
         self.log = self.runtime / "kwin.log"
         self.scripts = 0
 
+    def bring_back(self, caption):
+        """Activates the window of that caption as the task manager does
+        when the player clicks it there, minimised or not."""
+        self._run(KWIN_ACTIVATE.replace("CAPTION", json.dumps(caption)), "zaviltor-activate")
+
     def windows(self):
         """What KWin knows of the dialogs and ordinary windows, each a dict:
         caption, active, modal, minimized, maximized, parent (the caption of
         the window it is a dialog of, or None), and frame (x, y, width,
         height)."""
+        return json.loads(self._run(KWIN_WINDOWS, "zaviltor-windows"))
+
+    def _run(self, code, prefix):
+        """Runs the script, which prints what it has to say after MARK, and
+        returns that."""
         self.scripts += 1
-        name = f"zaviltor-windows-{self.scripts}"
+        name = f"{prefix}-{self.scripts}"
         script = self.runtime / f"{name}.js"
-        script.write_text(KWIN_WINDOWS.replace("MARK", name))
+        script.write_text(code.replace("MARK", name))
         bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
 
         def call(method, *args):
@@ -211,7 +221,7 @@ class KWin(Compositor):
                 rf"{name} (.*)", self.log.read_text(errors="replace")), 10)
         finally:
             call("unloadScript", name)
-        return json.loads(said.group(1))
+        return said.group(1)
 
     def focused_window(self, log):
         """KWin's own answer (a script): the active window."""
@@ -243,6 +253,20 @@ KWIN_WINDOWS = """(() => {
             : JSON.stringify(rect(w.frameGeometry)) === JSON.stringify(rect(workspace.clientArea(KWin.MaximizeArea, w))),
         parent: w.transientFor ? w.transientFor.caption : null,
         frame: rect(w.frameGeometry)}))));
+})();
+"""
+
+
+# A KWin script that activates the window of a caption, as the task manager
+# does (KWin 6's activeWindow, KWin 5's activeClient), and prints "done".
+KWIN_ACTIVATE = """(() => {
+    const windows = workspace.windowList ? workspace.windowList() : workspace.clientList();
+    const window = windows.find(w => w.caption === CAPTION);
+    if (workspace.activeWindow !== undefined)
+        workspace.activeWindow = window;
+    else
+        workspace.activeClient = window;
+    print("MARK done");
 })();
 """
 
