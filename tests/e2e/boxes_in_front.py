@@ -53,13 +53,18 @@ class Session:
                          lambda state: active(self.frame) and state["title"] == "Zaviltor")
         self.game_surface = toplevels(self.log)[0][1]
 
-    def sees_maximised(self, maximise):
+    def sees_maximised(self, desktop):
         """Checks that the compositor's probe sees the game window maximised
         and put back again, each as the player does it there: what the probe
         says of a box is then worth asking."""
         before = self.game_at
+        game = toplevels(self.log)[0][0]
         for maximised in (True, False):
-            maximise(self)
+            # Where Qt draws the caption bar, the game's request shows that
+            # the click took effect.
+            asked = (rf"-> xdg_toplevel[@#]{game}\.{'set' if maximised else 'unset'}_maximized\(\)"
+                     if desktop.asks_to_maximise else None)
+            self.do(f"{'maximising' if maximised else 'putting back'} the game window", desktop.maximise, asked)
             wait_for_focused(f"the game window {'maximised' if maximised else 'put back'}", self.compositor, self.log,
                              lambda state: state["title"] == "Zaviltor" and state["maximized"] == maximised)
             self.game_at = self.where()[0] if maximised else before
@@ -116,20 +121,20 @@ class Session:
         wait_for("the box to close", lambda: find(self.app, BOX, "zaviltor") is None)
         self.window_active("again after the box")
 
-    def do(self, way):
-        """Does what the way does, and again until the protocol log shows
-        that it took effect where the way says what shows it: a click on a
-        caption button is lost while the pointer has only just come over it."""
+    def do(self, name, act, seen=None):
+        """Does that, and where the protocol log can show that it took
+        effect (seen, a pattern), again until it does: a click on a caption
+        button is now and then lost while the pointer has only just come
+        over it."""
         for attempt in range(1, 4):
             start = len(self.log.read_text(errors="replace"))
-            way.act(self)
-            if not way.seen:
+            act(self)
+            if not seen:
                 return
-            shown = way.seen.format(toplevel=self.box_toplevel, surface=self.box_surface)
             try:
-                wait_for(f"{way.name} to take effect ({shown})",
-                         lambda: re.search(shown, self.log.read_text(errors="replace")[start:]), 5)
-                print(f"{way.name} took effect at attempt {attempt}: {shown}")
+                wait_for(f"{name} to take effect ({seen})",
+                         lambda: re.search(seen, self.log.read_text(errors="replace")[start:]), 5)
+                print(f"{name} took effect at attempt {attempt}: {seen}")
                 return
             except AssertionError:
                 if attempt == 3:
@@ -341,6 +346,8 @@ class Desktop:
     start: Callable
     # How the player maximises the game window there, and puts it back.
     maximise: Callable
+    # Qt draws the caption bar, whose button asks the compositor to maximise.
+    asks_to_maximise: bool
     # Orca listens.
     screen_reader: bool
     # The key by which the player closes the game window there, after the box.
@@ -351,13 +358,13 @@ class Desktop:
 # KWin draws its own, and maximises a window whose caption bar is double
 # clicked.
 DESKTOPS = {
-    "gnome": Desktop(gnome_desktop, click(lambda s: s.game_caption_button(2)), screen_reader=True,
-                     close_key="alt+F4"),
+    "gnome": Desktop(gnome_desktop, click(lambda s: s.game_caption_button(2)), asks_to_maximise=True,
+                     screen_reader=True, close_key="alt+F4"),
     "kwin": Desktop(kwin_desktop, lambda s: s.x.xdotool("mousemove", *s.on_game(*CAPTION), "click", "--repeat", "2",
                                                         "--delay", "100", "1"),
-                    screen_reader=False, close_key="alt+F4"),
+                    asks_to_maximise=False, screen_reader=False, close_key="alt+F4"),
     "weston": Desktop(lambda x, out: weston_nested(x, 800, 600), click(lambda s: s.game_caption_button(2)),
-                      screen_reader=True),
+                      asks_to_maximise=True, screen_reader=True),
 }
 
 
@@ -380,7 +387,7 @@ def boxes_in_front(name, executable, out):
         s = Session(x, out, name, compositor, log, game, app)
         s.window_active("at the start")
         s.game_at = s.where()[0]
-        s.sees_maximised(desktop.maximise)
+        s.sees_maximised(desktop)
         if orca:
             orca.hear("the game's window", "Zaviltor")
             heard_before = orca.heard
@@ -406,7 +413,7 @@ def boxes_in_front(name, executable, out):
                 s.in_front("opening again")
             game_at, box_at = s.where()
             s.game_at = game_at
-            s.do(way)
+            s.do(way.name, way.act, way.seen and way.seen.format(toplevel=s.box_toplevel, surface=s.box_surface))
             if way.minimises_modal_with_window and s.declared:
                 s.brought_back_with_window(way.name)
             s.in_front(way.name)

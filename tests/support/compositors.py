@@ -103,7 +103,8 @@ class GnomeShell(Compositor):
         dialog attached to its window."""
         state = json.loads(self.eval(FOCUSED))
         if state:
-            state["modal"] = state.pop("type") == MODAL_DIALOG and state.pop("attached")
+            kind, attached = state.pop("type"), state.pop("attached")
+            state["modal"] = kind == MODAL_DIALOG and attached
             if state["parent"]:
                 del state["parent"]["type"], state["parent"]["attached"]
         return state
