@@ -34,8 +34,8 @@ MODALITY_PROTOCOLS = ("xdg_wm_dialog_v1", "gtk_shell1")
 class Session:
     """The game running on one desktop, with the box it has open."""
 
-    def __init__(self, x, out, name, compositor, log, game, app):
-        self.x, self.out, self.name = x, out, name
+    def __init__(self, x, out, name, compositor, log, game, app, bare):
+        self.x, self.out, self.name, self.bare = x, out, name, bare
         self.compositor, self.log, self.game, self.app = compositor, log, game, app
         self.frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
         self.box = self.ok = self.box_toplevel = self.box_surface = None
@@ -85,6 +85,9 @@ class Session:
         self.box_toplevel, self.box_surface = made[-1]
         text = self.log.read_text(errors="replace")
         offered = [p for p in MODALITY_PROTOCOLS if re.search(rf'global\(\d+, "{p}"', text)]
+        if self.bare:
+            said = [p for p in MODALITY_PROTOCOLS + ("xdg_activation_v1",) if re.search(rf'global\(\d+, "{p}"', text)]
+            assert not said, f"this compositor offers {said}: the rows are for one that offers none"
         bound_gtk_shell = re.search(r"wl_registry[@#]\d+\.bind\(\d+, \"gtk_shell1\"", text)
         how = self.declared = declared_modal(self.log, *made[-1])
         assert bool(how) == bool(offered), \
@@ -104,6 +107,7 @@ class Session:
         state = wait_for_focused(
             f"the box in front and active after {after}", self.compositor, self.log,
             lambda state: (active(self.box) and focused_state(self.ok) and state["title"] == "zaviltor"
+                           and state["namesakes"] == 1
                            and state["modal"] == modal and not state["minimized"] and not state["maximized"]
                            and state["parent"] and state["parent"]["title"] == "Zaviltor"
                            and not state["parent"]["minimized"] and state))
@@ -352,6 +356,9 @@ class Desktop:
     screen_reader: bool
     # The key by which the player closes the game window there, after the box.
     close_key: str = None
+    # The compositor offers neither xdg-dialog nor xdg-activation nor
+    # gtk_shell1, and is told nothing of the box but its parent.
+    bare: bool = False
 
 
 # Qt draws the caption bar on GNOME Shell and Weston, with a maximise button;
@@ -364,7 +371,7 @@ DESKTOPS = {
                                                         "--delay", "100", "1"),
                     asks_to_maximise=False, screen_reader=False, close_key="alt+F4"),
     "weston": Desktop(lambda x, out: weston_nested(x, 800, 600), click(lambda s: s.game_caption_button(2)),
-                      asks_to_maximise=True, screen_reader=True),
+                      asks_to_maximise=True, screen_reader=True, bare=True),
 }
 
 
@@ -384,7 +391,7 @@ def boxes_in_front(name, executable, out):
         orca = (stack.enter_context(screen_reader(x, out / f"orca-{name}-debug.log")) if desktop.screen_reader
                 else None)
         game, app, log = stack.enter_context(logged_game(executable, compositor, out, name))
-        s = Session(x, out, name, compositor, log, game, app)
+        s = Session(x, out, name, compositor, log, game, app, desktop.bare)
         s.window_active("at the start")
         s.game_at = s.where()[0]
         s.sees_maximised(desktop)

@@ -35,9 +35,9 @@ class Compositor:
     def focused_window(self, log):
         """What the compositor knows of the focused window, a dict: title,
         modal, minimized, maximized, frame ([x, y, width, height], or None
-        where the compositor does not say), and parent, the same of the
-        window it belongs to but modal (or None); None if no window is
-        focused. This one reads the game's protocol log, all that a
+        where the compositor does not say), parent, the same of the window it
+        belongs to but modal (or None), and namesakes, how many windows have
+        its title; None if no window is focused. This one reads the game's protocol log, all that a
         compositor without a way to be asked (Weston) says."""
         return protocol_log.focused_window(log)
 
@@ -234,7 +234,8 @@ class KWin(Compositor):
         def about(window):
             return {key: window[key] for key in ("caption", "minimized", "maximized", "frame")}
         parent = next((w for w in windows if w["caption"] == focused["parent"]), None)
-        state = dict(about(focused), modal=focused["modal"], parent=parent and about(parent))
+        state = dict(about(focused), modal=focused["modal"], parent=parent and about(parent),
+                     namesakes=sum(w["caption"] == focused["caption"] for w in windows))
         for window in (state, state["parent"] or {}):
             window["title"] = window.pop("caption", None)
         return state
@@ -290,7 +291,8 @@ def kwin_nested(x, width, height):
 
 # What GNOME Shell knows of the focused window: its title, its type, whether
 # it is attached to the window it belongs to, whether it is minimised or
-# maximised, its frame (x, y, width, height), and the same of that window.
+# maximised, its frame (x, y, width, height), the same of that window, and
+# how many windows have its title.
 FOCUSED = """(() => {
     const rect = r => [r.x, r.y, r.width, r.height];
     const about = w => ({title: w.get_title(), type: w.get_window_type(), attached: w.is_attached_dialog(),
@@ -299,7 +301,8 @@ FOCUSED = """(() => {
     if (!w)
         return null;
     const parent = w.get_transient_for();
-    return Object.assign(about(w), {parent: parent ? about(parent) : null});
+    const namesakes = global.display.list_all_windows().filter(o => o.get_title() === w.get_title()).length;
+    return Object.assign(about(w), {parent: parent ? about(parent) : null, namesakes});
 })()"""
 
 # Meta.WindowType.MODAL_DIALOG, as the shell's JavaScript sees it.

@@ -139,7 +139,10 @@ def focused_window(log):
         sizes = re.findall(rf"xdg_toplevel[@#]{t}\.configure\((\d+), (\d+),", after)
         return {"title": titles.get(t), "minimized": on_outputs <= 0,
                 "maximized": bool(sizes and outputs and sizes[-1] == outputs[-1]), "frame": None}
+    def alive(t):
+        return not re.search(rf"-> xdg_toplevel[@#]{t}\.destroy\(\)", since_made(t))
     parent = parents(log).get(toplevel)
     window = about(toplevel)
     return dict(window, modal=declared_modal(log, toplevel, surface) is not None,
-                parent=about(parent) if parent in made else None)
+                parent=about(parent) if parent in made else None,
+                namesakes=sum(alive(t) and titles.get(t) == window["title"] for t in made))
