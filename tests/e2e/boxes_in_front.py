@@ -58,6 +58,7 @@ class Session:
         and put back again, each as the player does it there: what the probe
         says of a box is then worth asking."""
         before = self.game_at
+        framed = self.state()["frame"]
         game = toplevels(self.log)[0][0]
         for maximised in (True, False):
             # Where Qt draws the caption bar, the game's request shows that
@@ -65,8 +66,11 @@ class Session:
             asked = (rf"-> xdg_toplevel[@#]{game}\.{'set' if maximised else 'unset'}_maximized\(\)"
                      if desktop.asks_to_maximise else None)
             self.do(f"{'maximising' if maximised else 'putting back'} the game window", desktop.maximise, asked)
+            # The compositor may say that a window is maximised before its
+            # frame has grown: waited for as a whole.
             wait_for_focused(f"the game window {'maximised' if maximised else 'put back'}", self.compositor, self.log,
-                             lambda state: state["title"] == "Zaviltor" and state["maximized"] == maximised)
+                             lambda state: state["title"] == "Zaviltor" and state["maximized"] == maximised
+                             and (not maximised or not framed or state["frame"] != framed))
             self.game_at = self.where()[0] if maximised else before
         self.game_at = self.where()[0]
         print(f"the compositor saw the game window maximised and put back, at {self.game_at}")
@@ -202,10 +206,13 @@ class Session:
 
     def game_caption_button(self, place):
         """The centre of a button that Qt's caption bar draws on the game
-        window, whose width is the compositor's word where it says, the
-        game's own where it does not."""
+        window, as it is now: by its frame where the compositor gives it,
+        by where it was last found and the width the game gave it where it
+        does not."""
         frame = self.state()["frame"]
-        return caption_button(self.game_at, frame[2] if frame else window_width(self.log, self.game_surface), place)
+        if frame:
+            return caption_button(frame[:2], frame[2], place)
+        return caption_button(self.game_at, window_width(self.log, self.game_surface), place)
 
 
 def inside(point, frame):
