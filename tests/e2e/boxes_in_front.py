@@ -22,7 +22,7 @@ from typing import Callable
 
 from compositors import gnome_shell_nested, kwin_nested, wait_for_focused, weston_nested
 from game_texts import SUCCESS
-from protocol_log import declared_modal, logged_game, surface_under, toplevels, window_width
+from protocol_log import declared_modal, first_drawn, logged_game, surface_under, toplevels, window_width
 from screen_reader import screen_reader
 from xsession import (BOX, FRAME, LABEL, PUSH_BUTTON, XServer, active, drag, ended_cleanly, find, focused_state,
                       wait_for)
@@ -87,6 +87,9 @@ class Session:
         made = wait_for("the box's toplevel", lambda: (t := toplevels(self.log)) and len(t) == before + 1 and t)
         self.made = len(made)
         self.box_toplevel, self.box_surface = made[-1]
+        # The box is on the accessibility bus as it is shown, before it is
+        # drawn, and how it was declared is known once it is drawn.
+        wait_for("the box drawn", lambda: first_drawn(self.log, *made[-1]))
         text = self.log.read_text(errors="replace")
         offered = [p for p in MODALITY_PROTOCOLS if re.search(rf'global\(\d+, "{p}"', text)]
         if self.bare:

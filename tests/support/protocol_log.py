@@ -69,17 +69,29 @@ def toplevels(log):
             for xdg_surface, toplevel in re.findall(r"xdg_surface[@#](\d+)\.get_toplevel\(new id xdg_toplevel[@#](\d+)\)", text)]
 
 
-def declared_modal(log, toplevel, surface):
-    """How the game told the compositor that the box is modal, before the box
-    was first drawn, read from its protocol log: xdg-dialog's set_modal on the
-    box's toplevel, or gtk_shell1's on its surface; None if it did not."""
-    text = log.read_text(errors="replace")
-    # From the surface's making on: libwayland reuses the numbers of objects
-    # that are gone, and a box opened again may have its first box's.
+def _since_surface_made(text, toplevel, surface):
+    """The log from the making of the toplevel's surface on: libwayland
+    reuses the numbers of objects that are gone, and a box opened again may
+    have its first box's."""
     made = [m.start() for m in re.finditer(rf"get_toplevel\(new id xdg_toplevel[@#]{toplevel}\)", text)]
     surfaces = [m.start() for m in re.finditer(rf"create_surface\(new id wl_surface[@#]{surface}\)", text)
                 if not made or m.start() < made[-1]]
-    text = text[surfaces[-1]:] if surfaces else text
+    return text[surfaces[-1]:] if surfaces else text
+
+
+def first_drawn(log, toplevel, surface):
+    """Whether the game has drawn the toplevel's surface (its first
+    wl_surface.attach)."""
+    text = _since_surface_made(log.read_text(errors="replace"), toplevel, surface)
+    return re.search(rf"-> wl_surface[@#]{surface}\.attach\(", text) is not None
+
+
+def declared_modal(log, toplevel, surface):
+    """How the game told the compositor that the box is modal, before the box
+    was first drawn, read from its protocol log: xdg-dialog's set_modal on the
+    box's toplevel, or gtk_shell1's on its surface; None if it did not. Asked
+    once the box is drawn (first_drawn)."""
+    text = _since_surface_made(log.read_text(errors="replace"), toplevel, surface)
     drawn = re.search(rf"-> wl_surface[@#]{surface}\.attach\(", text)
     before = text[:drawn.start()] if drawn else text
     for protocol, made, target in (("xdg_dialog_v1", r"get_xdg_dialog", rf"xdg_toplevel[@#]{toplevel}"),
