@@ -91,10 +91,9 @@ class Session:
         # drawn, and how it was declared is known once it is drawn.
         wait_for("the box drawn", lambda: first_drawn(self.log, *made[-1]))
         text = self.log.read_text(errors="replace")
-        offered = [p for p in MODALITY_PROTOCOLS if re.search(rf'global\(\d+, "{p}"', text)]
-        if self.bare:
-            said = [p for p in MODALITY_PROTOCOLS + ("xdg_activation_v1",) if re.search(rf'global\(\d+, "{p}"', text)]
-            assert not said, f"this compositor offers {said}: the rows are for one that offers none"
+        said = [p for p in MODALITY_PROTOCOLS + ("xdg_activation_v1",) if re.search(rf'global\(\d+, "{p}"', text)]
+        offered = [p for p in said if p in MODALITY_PROTOCOLS]
+        assert not (self.bare and said), f"this compositor offers {said}: the rows are for one that offers none"
         bound_gtk_shell = re.search(r"wl_registry[@#]\d+\.bind\(\d+, \"gtk_shell1\"", text)
         how = self.declared = declared_modal(self.log, *made[-1])
         assert bool(how) == bool(offered), \
@@ -202,6 +201,12 @@ class Session:
         assert point, f"none of {candidates} is over the game and not the box"
         return point
 
+    def on_box(self, dx, dy):
+        """That point of the box, from its left edge, or where dx is
+        negative, from its right edge."""
+        bx, by, bw, _ = self.state()["frame"]
+        return (bx if dx >= 0 else bx + bw) + dx, by + dy
+
     def box_caption_button(self, place):
         """The centre of a button that Qt's caption bar draws on the box."""
         bx, by, bw, _ = self.state()["frame"]
@@ -288,7 +293,7 @@ WAYS = (
     Way("gnome", "the key that hides a window", keys("key", "super+h")),
     Way("gnome", "a drag of the game window", dragging(lambda s: s.on_game(40, 12), (120, 80)),
         drag_by=(120, 80), keeps_box_on_game=True),
-    Way("gnome", "a drag of the box", dragging(lambda s: (s.where()[1][0] + 30, s.where()[1][1] + 12), (120, 80)),
+    Way("gnome", "a drag of the box", dragging(lambda s: s.on_box(30, 12), (120, 80)),
         drag_by=(120, 80), moves_game=True, keeps_box_on_game=True, takes_keyboard=True),
     # KWin 6 is told that the box is modal (xdg-dialog); KWin 5 is not, and
     # there Qt asks KWin to activate the box (xdg-activation). The caption
@@ -298,8 +303,7 @@ WAYS = (
     Way("kwin", "a click on the game's caption bar", click(lambda s: s.on_game(*CAPTION))),
     # KWin draws the box's caption bar, with a minimise button left of its
     # close button, and minimises the box, taking the keyboard from it.
-    Way("kwin", "the box's minimise button", click(lambda s: (s.state()["frame"][0] + s.state()["frame"][2] - 49,
-                                                             s.state()["frame"][1] + 18)),
+    Way("kwin", "the box's minimise button", click(lambda s: s.on_box(-49, 18)),
         seen=r"wl_keyboard[@#]\d+\.leave\(\d+, wl_surface[@#]{surface}\)", minimises_modal_with_window=True),
     Way("kwin", "a Super drag of the game window", dragging(lambda s: s.on_game(40, 400), (-60, 40), "super"),
         drag_by=(-60, 40), moves_game=True),
@@ -435,14 +439,13 @@ def boxes_in_front(name, executable, out):
                 s.brought_back_with_window(way.name)
             s.in_front(way.name)
             if way.moves_game:
-                moved = wait_for(f"the game window moved by {way.name}",
-                                 lambda: (now := s.where(way.drag_by)[0]) != game_at and now)
-                print(f"the game window moved from {game_at} to {moved}")
+                s.game_at = wait_for(f"the game window moved by {way.name}",
+                                     lambda: (now := s.where(way.drag_by)[0]) != game_at and now)
+                print(f"the game window moved from {game_at} to {s.game_at}")
             if way.keeps_box_on_game:
                 # The shell moves the box after the game: waited for.
                 wait_for(f"the box where it stood on the game after {way.name}",
                          lambda: box_on_game(*s.where()) == box_on_game(game_at, box_at))
-            s.game_at = s.where(way.drag_by)[0]
         s.close_box()
         if desktop.close_key:
             x.xdotool("key", desktop.close_key)

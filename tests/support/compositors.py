@@ -36,9 +36,9 @@ class Compositor:
         """What the compositor knows of the focused window, a dict: title,
         modal, minimized, maximized, frame ([x, y, width, height], or None
         where the compositor does not say), parent, the same of the window it
-        belongs to but modal (or None), and namesakes, how many windows have
-        its title; None if no window is focused. This one reads the game's protocol log, all that a
-        compositor without a way to be asked (Weston) says."""
+        belongs to (or None), and namesakes, how many windows have its title;
+        None if no window is focused. This one reads the game's protocol log,
+        all that a compositor without a way to be asked (Weston) says."""
         return protocol_log.focused_window(log)
 
 
@@ -101,13 +101,7 @@ class GnomeShell(Compositor):
     def focused_window(self, log):
         """The shell's own answer (its JavaScript): modal means a modal
         dialog attached to its window."""
-        state = json.loads(self.eval(FOCUSED))
-        if state:
-            kind, attached = state.pop("type"), state.pop("attached")
-            state["modal"] = kind == MODAL_DIALOG and attached
-            if state["parent"]:
-                del state["parent"]["type"], state["parent"]["attached"]
-        return state
+        return json.loads(self.eval(FOCUSED))
 
 
 # An extension of the shell's that turns unsafe mode on as it is enabled, as
@@ -232,13 +226,11 @@ class KWin(Compositor):
             return None
 
         def about(window):
-            return {key: window[key] for key in ("caption", "minimized", "maximized", "frame")}
+            return {"title": window["caption"], "modal": window["modal"], "minimized": window["minimized"],
+                    "maximized": window["maximized"], "frame": window["frame"]}
         parent = next((w for w in windows if w["caption"] == focused["parent"]), None)
-        state = dict(about(focused), modal=focused["modal"], parent=parent and about(parent),
-                     namesakes=sum(w["caption"] == focused["caption"] for w in windows))
-        for window in (state, state["parent"] or {}):
-            window["title"] = window.pop("caption", None)
-        return state
+        return dict(about(focused), parent=parent and about(parent),
+                    namesakes=sum(w["caption"] == focused["caption"] for w in windows))
 
 
 # A KWin script that prints its windows as JSON after a mark: KWin 6 names
@@ -289,13 +281,14 @@ def kwin_nested(x, width, height):
     return _compositor("zaviltor-kwin-", "zaviltor-kwin", command, env, 60, KWin)
 
 
-# What GNOME Shell knows of the focused window: its title, its type, whether
-# it is attached to the window it belongs to, whether it is minimised or
-# maximised, its frame (x, y, width, height), the same of that window, and
-# how many windows have its title.
+# What GNOME Shell knows of the focused window: its title, whether it is
+# modal (a modal dialog, Meta.WindowType.MODAL_DIALOG, which is 4, attached
+# to the window it belongs to), whether it is minimised or maximised, its
+# frame (x, y, width, height), the same of that window, and how many windows
+# have its title.
 FOCUSED = """(() => {
     const rect = r => [r.x, r.y, r.width, r.height];
-    const about = w => ({title: w.get_title(), type: w.get_window_type(), attached: w.is_attached_dialog(),
+    const about = w => ({title: w.get_title(), modal: w.get_window_type() === 4 && w.is_attached_dialog(),
                          minimized: w.minimized, maximized: w.get_maximized() !== 0, frame: rect(w.get_frame_rect())});
     const w = global.display.focus_window;
     if (!w)
@@ -304,9 +297,6 @@ FOCUSED = """(() => {
     const namesakes = global.display.list_all_windows().filter(o => o.get_title() === w.get_title()).length;
     return Object.assign(about(w), {parent: parent ? about(parent) : null, namesakes});
 })()"""
-
-# Meta.WindowType.MODAL_DIALOG, as the shell's JavaScript sees it.
-MODAL_DIALOG = 4
 
 
 def wait_for_focused(what, compositor, log, accept):

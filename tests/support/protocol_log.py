@@ -69,13 +69,19 @@ def toplevels(log):
             for xdg_surface, toplevel in re.findall(r"xdg_surface[@#](\d+)\.get_toplevel\(new id xdg_toplevel[@#](\d+)\)", text)]
 
 
-def _since_surface_made(text, toplevel, surface):
-    """The log from the making of the toplevel's surface on: libwayland
-    reuses the numbers of objects that are gone, and a box opened again may
-    have its first box's."""
+def _last_made(text, toplevel):
+    """Where the log last made that xdg_toplevel, or None: libwayland reuses
+    the numbers of objects that are gone, and a box opened again may have
+    its first box's."""
     made = [m.start() for m in re.finditer(rf"get_toplevel\(new id xdg_toplevel[@#]{toplevel}\)", text)]
+    return made[-1] if made else None
+
+
+def _since_surface_made(text, toplevel, surface):
+    """The log from the making of the toplevel's surface on."""
+    made = _last_made(text, toplevel)
     surfaces = [m.start() for m in re.finditer(rf"create_surface\(new id wl_surface[@#]{surface}\)", text)
-                if not made or m.start() < made[-1]]
+                if made is None or m.start() < made]
     return text[surfaces[-1]:] if surfaces else text
 
 
@@ -140,9 +146,7 @@ def focused_window(log):
                if int(flags) & 1]
 
     def since_made(t):
-        """The log from the toplevel's making on: libwayland reuses the
-        numbers of objects that are gone."""
-        return text[[m.start() for m in re.finditer(rf"get_toplevel\(new id xdg_toplevel[@#]{t}\)", text)][-1]:]
+        return text[_last_made(text, t):]
 
     def about(t):
         after, s = since_made(t), made[t]
@@ -151,6 +155,7 @@ def focused_window(log):
         sizes = re.findall(rf"xdg_toplevel[@#]{t}\.configure\((\d+), (\d+),", after)
         return {"title": titles.get(t), "minimized": on_outputs <= 0,
                 "maximized": bool(sizes and outputs and sizes[-1] == outputs[-1]), "frame": None}
+
     def alive(t):
         return not re.search(rf"-> xdg_toplevel[@#]{t}\.destroy\(\)", since_made(t))
     parent = parents(log).get(toplevel)
