@@ -3,6 +3,7 @@
 #include "GameError.h"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace zaviltor {
@@ -25,6 +26,20 @@ struct Extended {
 // even; throws GameError "'<text>' is not a valid floating point value" when
 // the text is not a number or its value overflows the extended type.
 Extended readExtended(std::string_view text, std::string_view decimalSeparator);
+
+// The ways a number's value is rounded to the extended type, quickest first:
+// each is tried where the ones before it could not decide.
+enum class RoundingPath {
+    Zero,          // no nonzero digit
+    Product,       // its first 38 digits times 5^q to 128 bits decide it
+    ExactQuotient, // at most 19 digits over 10^k, k <= 27, in 128-bit integers
+    BeyondRange,   // a magnitude far beyond the type's largest or smallest
+    Mpfr,          // every digit that can matter, rounded by MPFR
+};
+
+// Expects any text and the decimal separator; returns the way readExtended
+// rounds its value, or nothing when the text is not a number.
+std::optional<RoundingPath> roundingPath(std::string_view text, std::string_view decimalSeparator);
 
 // Expects any extended value; returns it rounded to the nearest double, ties
 // to even, or an infinity of its sign when it is too large for a double.

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <mpfr.h>
+
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
+#include <string>
+#include <utility>
 
 using zaviltor::Wide;
 
@@ -60,6 +65,8 @@ TEST_P(WideProduct, IsTheProductThatTheCompilersOwn128BitIntegersGive)
     const Product& row = GetParam();
     EXPECT_TRUE(native(zaviltor::multiply(row.a, row.b)) == Native{row.a} * row.b);
     EXPECT_TRUE(native(zaviltor::multiply(row.b, row.a)) == Native{row.a} * row.b);
+    // The halves that armhf and i386 multiply by, checked where there is a reference.
+    EXPECT_TRUE(native(zaviltor::multiplyInHalves(row.a, row.b)) == Native{row.a} * row.b);
 }
 INSTANTIATE_TEST_SUITE_P(Factors, WideProduct, testing::ValuesIn(products), rowName<Product>);
 
@@ -105,3 +112,55 @@ TEST(WideArithmetic, DivisionUndoesMultiplicationOnEveryArchitecture)
         EXPECT_EQ(back, row.x);
     }
 }
+
+namespace {
+
+// An mpfr number of 256 bits holding the given 64-bit words, highest first, exactly.
+void setWords(mpfr_t x, std::initializer_list<std::uint64_t> words)
+{
+    mpfr_set_ui(x, 0, MPFR_RNDN);
+    for (const std::uint64_t word : words)
+        for (const int shift : {32, 0}) {
+            mpfr_mul_2ui(x, x, 32, MPFR_RNDN);
+            mpfr_add_ui(x, x, static_cast<unsigned long>((word >> shift) & 0xFFFFFFFFu), MPFR_RNDN);
+        }
+}
+
+struct WideFactors {
+    const char* name;
+    Wide a;
+    Wide b;
+};
+
+class WideByWide : public testing::TestWithParam<WideFactors> {};
+
+// MPFR's product at 256 bits is exact, on every architecture.
+TEST_P(WideByWide, IsTheExactProductOf256Bits)
+{
+    const WideFactors& row = GetParam();
+    mpfr_t a, b, expected, actual;
+    for (mpfr_ptr x : {a, b, expected, actual})
+        mpfr_init2(x, 256);
+    setWords(a, {row.a.hi, row.a.lo});
+    setWords(b, {row.b.hi, row.b.lo});
+    mpfr_mul(expected, a, b, MPFR_RNDN);
+    for (const auto& [x, y] : {std::pair{row.a, row.b}, std::pair{row.b, row.a}}) {
+        const zaviltor::WideProduct product = zaviltor::multiply(x, y);
+        setWords(actual, {product.high.hi, product.high.lo, product.low.hi, product.low.lo});
+        EXPECT_TRUE(mpfr_equal_p(actual, expected));
+    }
+    for (mpfr_ptr x : {a, b, expected, actual})
+        mpfr_clear(x);
+}
+
+INSTANTIATE_TEST_SUITE_P(Factors, WideByWide, testing::Values(
+    WideFactors{"zero", {0, 0}, {max64, max64}},
+    WideFactors{"one", {0, 1}, {0x0123456789ABCDEFu, 0xFEDCBA9876543210u}},
+    WideFactors{"the_largest_factors", {max64, max64}, {max64, max64}},
+    WideFactors{"a_low_word_of_zero_as_a_short_number_shifted_up_has", {0x8AC7230489E7FFFFu, 0}, {max64, max64}},
+    WideFactors{"every_middle_sum_carries", {max64, 1}, {1, max64}},
+    WideFactors{"a_power_of_five_times_38_digits", {0x4B3B4CA85A86C47Au, 0x098A223FFFFFFFFFu},
+                {0xD0CF4B50CFE20765u, 0xFFF4B4E3F741CF6Du}}
+), [](const testing::TestParamInfo<WideFactors>& info) { return std::string(info.param.name); });
+
+} // namespace
