@@ -2,9 +2,8 @@
 // the real window, for a success and an error: the click is a mouse event
 // through Qt, the end is the box's first paint, which follows its exposure.
 // Prints the median, the 99th percentile and the slowest of each.
-#include "AppShell.h"
 #include "BoxWatcher.h"
-#include "Unit2.h"
+#include "GameWindow.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -20,19 +19,15 @@
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    zaviltor::setUpApplication();
+    GameWindow game(argc, argv);
     const int runs = argc > 1 ? std::atoi(argv[1]) : 200;
-    TForm2 form([] { return 10; }); // acid 60, which needs 140
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form))
+    if (!game.shown())
         return 1;
-    auto* edit2 = form.findChild<QLineEdit*>(QStringLiteral("Edit2"));
-    auto* button2 = form.findChild<QPushButton*>(QStringLiteral("Button2"));
-    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+    auto* edit2 = game.form().findChild<QLineEdit*>(QStringLiteral("Edit2"));
+    auto* button2 = game.form().findChild<QPushButton*>(QStringLiteral("Button2"));
 
     BoxWatcher watcher;
-    app.installEventFilter(&watcher);
+    game.app().installEventFilter(&watcher);
     std::printf("command: %s %d (QT_QPA_PLATFORM=%s)\n", argv[0], runs, qPrintable(QGuiApplication::platformName()));
     for (const char* water : {"140", "abc"}) {
         edit2->setText(QString::fromLatin1(water));

@@ -8,9 +8,8 @@
 // its own.
 //
 // usage: bench_paste water|rules digits|prose MIB
-#include "AppShell.h"
 #include "BoxWatcher.h"
-#include "Unit2.h"
+#include "GameWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -80,8 +79,7 @@ double longestWait(int milliseconds)
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    zaviltor::setUpApplication();
+    GameWindow game(argc, argv);
     if (argc != 4) {
         std::fprintf(stderr, "usage: %s water|rules digits|prose MIB\n", argv[0]);
         return 2;
@@ -90,11 +88,10 @@ int main(int argc, char* argv[])
     const bool digits = std::strcmp(argv[2], "digits") == 0;
     const qsizetype size = static_cast<qsizetype>(std::atof(argv[3]) * 1024 * 1024);
 
-    TForm2 form([] { return 10; });
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form))
+    if (!game.shown())
         return 1;
-    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+    QApplication& app = game.app();
+    zaviltor::TForm2& form = game.form();
     QString text = digits ? QString(size, QLatin1Char('7'))
                           : QStringLiteral("Kyselina se ředí vodou v poměru sedm ku třem. ").repeated(size / 46 + 1).left(size);
     // Another program owns the clipboard; the game hears that it changed and

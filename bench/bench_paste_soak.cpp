@@ -8,10 +8,9 @@
 // of a shorter run).
 //
 // usage: bench_paste_soak water|rules SECONDS
-#include "AppShell.h"
-#include "RulesTextBox.h"
-#include "Unit2.h"
-#include "WaterField.h"
+#include "GameWindow.h"
+#include "fields/RulesTextBox.h"
+#include "fields/WaterField.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -24,6 +23,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+using zaviltor::TForm2;
+using zaviltor::WaterField;
+using zaviltor::RulesTextBox;
 
 namespace {
 
@@ -54,18 +57,16 @@ bool offerFromAnotherProgram(QProcess& xclip, const QString& text)
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    zaviltor::setUpApplication();
+    GameWindow game(argc, argv);
     const bool rules = argc > 1 && std::strcmp(argv[1], "rules") == 0;
     const double seconds = argc > 2 ? std::atof(argv[2]) : 60.0;
     if (argc < 3 || (!rules && std::strcmp(argv[1], "water") != 0) || seconds <= 0) {
         std::fprintf(stderr, "usage: bench_paste_soak water|rules SECONDS\n");
         return 2;
     }
-    TForm2 form([] { return 10; });
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form))
+    if (!game.shown())
         return 1;
+    TForm2& form = game.form();
     QWidget* field = form.findChild<QWidget*>(rules ? QStringLiteral("Memo1") : QStringLiteral("Edit2"));
     field->setFocus();
     // Pasted over the whole text, the most each field holds.

@@ -4,9 +4,9 @@
 // gathers character by character. Prints one line a field and text.
 //
 // usage: bench_text_face (headless: QT_QPA_PLATFORM=offscreen)
-#include "AppShell.h"
-#include "RulesTextBox.h"
-#include "WaterField.h"
+#include "start/AppShell.h"
+#include "fields/RulesTextBox.h"
+#include "fields/WaterField.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -14,6 +14,9 @@
 #include <QTest>
 
 #include <cstdio>
+
+using zaviltor::WaterField;
+using zaviltor::RulesTextBox;
 
 namespace {
 

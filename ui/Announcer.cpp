@@ -3,9 +3,11 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 
+namespace zaviltor {
+
 QAccessibleInterface* Announcer::accessibleFactory(const QString& className, QObject* object)
 {
-    if (className == QLatin1String("Announcer"))
+    if (className == QLatin1String("zaviltor::Announcer"))
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
     return nullptr;
 }
@@ -57,3 +59,5 @@ void Announcer::actionDone()
         announce(m_heardWithButton);
 #endif
 }
+
+} // namespace zaviltor

@@ -6,6 +6,8 @@
 
 class QAccessibleInterface;
 
+namespace zaviltor {
+
 // What a screen reader hears of the changes that show away from the focus,
 // and the one place that knows how the running Qt can say them: on Qt 6.8 and
 // later by accessibility announcements; before that as a notification that
@@ -39,3 +41,5 @@ private:
     QPointer<QWidget> m_button;
     QString m_heardWithButton;
 };
+
+} // namespace zaviltor

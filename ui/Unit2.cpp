@@ -2,7 +2,7 @@
 
 #include "Announcer.h"
 #include "Fonts.h"
-#include "MessageBoxes.h"
+#include "boxes/MessageBoxes.h"
 #include "GameError.h"
 #include "ui_Unit2.h"
 
@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <exception>
 #include <utility>
+
+namespace zaviltor {
 
 namespace {
 
@@ -237,3 +239,5 @@ bool TForm2::event(QEvent* event)
     }
     return QMainWindow::event(event);
 }
+
+} // namespace zaviltor

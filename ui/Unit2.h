@@ -8,24 +8,27 @@
 
 #include <memory>
 
-class Announcer;
 class QLabel;
 
 namespace Ui {
 class TForm2;
 }
 
+namespace zaviltor {
+
+class Announcer;
+
 // The game's one window: the rules text, the two buttons, the acid and water
 // fields and the two counts. It hosts the game and hands it the clicks.
-class TForm2 : public QMainWindow, public zaviltor::Host {
+class TForm2 : public QMainWindow, public Host {
     Q_OBJECT
 
 public:
     // Expects a draw from 0 to 99 for the game; by default the clock-seeded one.
-    explicit TForm2(zaviltor::Game::Draw draw = {}, QWidget* parent = nullptr);
+    explicit TForm2(Game::Draw draw = {}, QWidget* parent = nullptr);
     ~TForm2() override;
 
-    const zaviltor::GameState& gameState() const { return m_game.state(); }
+    const GameState& gameState() const { return m_game.state(); }
 
     // The window's outer size as designed, frame and caption bar included.
     static constexpr QSize OuterSize{345, 412};
@@ -38,7 +41,7 @@ private:
     void Button1Click();
     void Button2Click();
 
-    // zaviltor::Host: the acid amount is Edit1, the water Edit2, the attempts
+    // Host: the acid amount is Edit1, the water Edit2, the attempts
     // Label6 and the explosions Label7.
     void showAcidAmount(std::int32_t amount) override;
     void clearAcidAmount() override;
@@ -58,10 +61,12 @@ private:
     bool event(QEvent* event) override;
 
     std::unique_ptr<Ui::TForm2> ui;
-    zaviltor::Game m_game;
+    Game m_game;
     std::string m_decimalSeparator;
     QMargins m_fittedMargins{-1, -1, -1, -1};
     Announcer* m_announcer = nullptr;
     // Whether a refusal's warning is open.
     bool m_warningOpen = false;
 };
+
+} // namespace zaviltor

@@ -1,12 +1,12 @@
-#include "AppShell.h"
-#include "WindowIcons.h"
+#include "start/AppShell.h"
+#include "start/WindowIcons.h"
 #include "Unit2.h"
 
 int main(int argc, char* argv[])
 {
     const auto app = zaviltor::createApplication(argc, argv);
-    TForm2 Form2;
-    QObject::connect(&Form2, &TForm2::endRequested, app.get(), [] { QCoreApplication::exit(0); },
+    zaviltor::TForm2 Form2;
+    QObject::connect(&Form2, &zaviltor::TForm2::endRequested, app.get(), [] { QCoreApplication::exit(0); },
                      Qt::QueuedConnection);
     zaviltor::addIconSizesAfterFirstFrame(Form2);
     Form2.show();

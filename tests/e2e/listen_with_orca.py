@@ -17,10 +17,12 @@ import re
 import sys
 import time
 
+import game_texts
 from screen_reader import screen_reader
 from xsession import ALERT, XServer, application, find, in_private_session, running_game, wait_for, window_manager
 
-EXPLOSION = "Ouha, výbuch tě připravil o život!"
+# Speech leaves out the blank that ends the explosion's message.
+EXPLOSION = game_texts.EXPLOSION.rstrip()
 
 
 def main(executable, out):

@@ -1,7 +1,7 @@
 // A stand-in for the game's Wayland module as a build of it against another
 // Qt would be: it says that it was built for Qt 6.0.0, and any of its
 // operations, which a game must then never call, ends the game.
-#include "wayland/WaylandModality.h"
+#include "boxes/wayland/WaylandModality.h"
 
 #include <cstdlib>
 

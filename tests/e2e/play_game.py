@@ -23,7 +23,7 @@ import pyatspi
 from boxes_in_front import boxes_in_front
 from compositors import weston_headless, weston_nested
 from game_texts import EXPLOSION, OVERDONE, SUCCESS
-from protocol_log import parents, toplevels
+from protocol_log import logged_game, parents, toplevels
 from xsession import (ALERT, BOX, DIALOG, FRAME, LABEL, PUSH_BUTTON, TEXT, TIMEOUT, XServer, active, centre,
                       ended_cleanly, extents, find, game_env, in_private_session, role_name, running_game, stop,
                       text_of, wait_for, window_manager)
@@ -387,9 +387,7 @@ def wayland_boxes(executable, out):
     screenshot). The box is opened through the accessibility interface."""
     out.mkdir(parents=True, exist_ok=True)
     with XServer(size="800x600x24") as x, weston_nested(x, 800, 600) as compositor:
-        log = compositor.runtime / "wayland-debug.log"
-        with open(log, "w") as protocol, \
-                running_game(executable, compositor.env(WAYLAND_DEBUG="client"), stderr=protocol) as (game, app):
+        with logged_game(executable, compositor, out, "wayland-box") as (game, app, log):
             frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
             mix = wait_for("the mix button", lambda: find(frame, PUSH_BUTTON, "smíchat"))
             mix.queryAction().doAction(0)

@@ -16,7 +16,7 @@ import tempfile
 from gi.repository import Gio, GLib
 
 import protocol_log
-from xsession import game_env, wait_for
+from xsession import game_env, start_reporting, wait_for
 
 
 class Compositor:
@@ -149,12 +149,8 @@ def gnome_shell_nested(x, mode):
     accessibility bridge is off."""
     home = tempfile.mkdtemp(prefix="zaviltor-shell-home-")
     _shell_home(home)
-    read, write = os.pipe()
-    system_bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", f"--print-address={write}"],
-                                  pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write)
-    with os.fdopen(read) as pipe:
-        address = pipe.readline().strip()
+    system_bus, address = start_reporting(
+        lambda fd: ["dbus-daemon", "--session", "--nofork", f"--print-address={fd}"])
     # The shell's own accessibility bridge stays off: nested, the shell's
     # stage is a window of the X server that keeps the X server's focus, and
     # Orca 48 takes it for the active window and hears nothing of the game.

@@ -76,18 +76,26 @@ def wait_for(what, probe, timeout=TIMEOUT):
         time.sleep(0.05)
 
 
+def start_reporting(command, **popen):
+    """Starts a daemon that says where it can be reached in one line on a
+    pipe: command(fd) gives its argument list, which names the pipe's
+    descriptor. Returns the process and the line, empty where the daemon
+    wrote none before it ended."""
+    read, write = os.pipe()
+    process = subprocess.Popen(command(write), pass_fds=(write,), stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, **popen)
+    os.close(write)
+    with os.fdopen(read) as pipe:
+        return process, pipe.readline().strip()
+
+
 class XServer:
     """Xvfb on a free display; as a context manager, ended when the block ends."""
 
     def __init__(self, size="1024x768x24", dpi=96):
-        read, write = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", size, "-dpi", str(dpi),
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as pipe:
-            number = pipe.readline().strip()
+        self.process, number = start_reporting(
+            lambda fd: ["Xvfb", "-displayfd", str(fd), "-screen", "0", size, "-dpi", str(dpi),
+                        "-nolisten", "tcp", "-noreset"])
         if not number:
             raise RuntimeError("Xvfb did not start")
         self.display = f":{number}"

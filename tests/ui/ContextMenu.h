@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PasteAction.h"
+#include "fields/PasteAction.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
-#include "AppShell.h"
-#include "StartupMessages.h"
-#include "WindowIcons.h"
+#include "start/AppShell.h"
+#include "start/StartupMessages.h"
+#include "start/WindowIcons.h"
 #include "ContextMenu.h"
 #include "Unit2.h"
-#include "WaterField.h"
+#include "fields/WaterField.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -16,6 +16,9 @@
 #include <QMenu>
 #include <QTimer>
 #include <QWidget>
+
+using zaviltor::TForm2;
+using zaviltor::WaterField;
 
 // The application around the window: its title, its name and icons for the
 // desktop, and what it says when it cannot start.

@@ -1,8 +1,8 @@
 // The two text fields on their own, without the window: their limits and
 // their undo histories.
-#include "AppShell.h"
-#include "RulesTextBox.h"
-#include "WaterField.h"
+#include "start/AppShell.h"
+#include "fields/RulesTextBox.h"
+#include "fields/WaterField.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -17,6 +17,9 @@
 #include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCursor>
+
+using zaviltor::WaterField;
+using zaviltor::RulesTextBox;
 
 namespace {
 

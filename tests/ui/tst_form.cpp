@@ -1,11 +1,11 @@
-#include "AppShell.h"
-#include "WindowIcons.h"
+#include "start/AppShell.h"
+#include "start/WindowIcons.h"
 #include "BoxAnswerer.h"
 #include "ContextMenu.h"
 #include "Game.h"
-#include "MessageBoxes.h"
-#include "WaterField.h"
-#include "RulesTextBox.h"
+#include "boxes/MessageBoxes.h"
+#include "fields/WaterField.h"
+#include "fields/RulesTextBox.h"
 #include "Unit2.h"
 
 #include <QAccessible>
@@ -29,6 +29,10 @@
 #include <QWindow>
 
 #include <memory>
+
+using zaviltor::TForm2;
+using zaviltor::WaterField;
+using zaviltor::RulesTextBox;
 
 namespace {
 
@@ -168,7 +172,7 @@ private Q_SLOTS:
         row("Label2", "QLabel", {32, 208, 38, 13}, "kyselina");
         row("Label3", "QLabel", {168, 208, 98, 13}, "zadej množství vody");
         row("Edit1", "QLineEdit", {32, 232, 97, 21}, "");
-        row("Edit2", "WaterField", {168, 232, 121, 21}, "0");
+        row("Edit2", "zaviltor::WaterField", {168, 232, 121, 21}, "0");
         row("Button2", "QPushButton", {120, 264, 97, 25}, "smíchat");
         row("Label4", "QLabel", {32, 296, 68, 13}, "počet pokusů:");
         row("Label5", "QLabel", {184, 296, 75, 13}, "počet výbuchů:");
@@ -869,7 +873,6 @@ private Q_SLOTS:
         edit1->copy();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("60"));
     }
-
 
     void enteringAFieldFromTheKeyboardSelectsItsText()
     {

@@ -1,7 +1,7 @@
 #include "BoxAnswerer.h"
 #include "Game.h"
-#include "BoxPlacement.h"
-#include "MessageBoxes.h"
+#include "boxes/BoxPlacement.h"
+#include "boxes/MessageBoxes.h"
 
 #include <QAbstractButton>
 #include <QDialog>

@@ -6,12 +6,12 @@
 // other, so that a run meant for a Czech desktop cannot quietly type points.
 // ZAVILTOR_SOAK_STEPS and ZAVILTOR_SOAK_SEED change the run; the slowest step
 // is reported.
-#include "AppShell.h"
+#include "start/AppShell.h"
 #include "BoxAnswerer.h"
 #include "Game.h"
-#include "MessageBoxes.h"
+#include "boxes/MessageBoxes.h"
 #include "Unit2.h"
-#include "WaterField.h"
+#include "fields/WaterField.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -22,6 +22,9 @@
 
 #include <cmath>
 #include <random>
+
+using zaviltor::TForm2;
+using zaviltor::WaterField;
 
 namespace {
 

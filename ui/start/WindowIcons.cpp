@@ -1,5 +1,7 @@
 #include "WindowIcons.h"
 
+#include "FirstEvent.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QIcon>
@@ -38,38 +40,21 @@ void addIconSizes()
     QApplication::setWindowIcon(icon);
 }
 
-namespace {
-
-// Waits for the window to be shown, then for its first expose, which Qt
-// answers by painting the whole window at once; has the icon's other sizes
-// added once that frame is on its way to the screen, and ends itself. (The
-// window's own widget receives no paint of its own: its contents cover it.)
-class FirstFrameWatcher : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show && watched->isWidgetType()) {
-            if (QWindow* window = static_cast<QWidget*>(watched)->windowHandle()) {
-                watched->removeEventFilter(this);
-                window->installEventFilter(this);
-            }
-        } else if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, QCoreApplication::instance(), &addIconSizes);
-            deleteLater();
-        }
-        return false;
-    }
-};
-
-} // namespace
-
 void addIconSizesAfterFirstFrame(QWidget& window)
 {
-    window.installEventFilter(new FirstFrameWatcher(&window));
+    // Once the window is shown, its first expose, which Qt answers by painting
+    // the whole window at once: the sizes are added once that frame is on its
+    // way to the screen. (The window's own widget receives no paint of its
+    // own: its contents cover it.)
+    onFirstEvent(
+        window, [](QObject*, QEvent* event) { return event->type() == QEvent::Show; },
+        [&window] {
+            if (QWindow* shown = window.windowHandle())
+                onFirstEvent(
+                    *shown,
+                    [shown](QObject*, QEvent* event) { return event->type() == QEvent::Expose && shown->isExposed(); },
+                    [] { QTimer::singleShot(0, QCoreApplication::instance(), &addIconSizes); });
+        });
 }
 
 } // namespace zaviltor

@@ -63,6 +63,13 @@ const WaylandModality* loadWaylandModality()
     return nullptr;
 }
 
+// Returns whether windows are placed by the compositor rather than by the
+// program: Qt's Wayland platforms (wayland, wayland-egl, wayland-brcm...).
+bool placedByCompositor()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 const WaylandModality* waylandModality()
 {
     static const WaylandModality* const loaded = loadWaylandModality();
@@ -97,11 +104,6 @@ KeptInFront* keepWithWindow(QDialog& box, QWidget* window, const QRect& screen)
     if (const WaylandModality* wayland = waylandModality())
         wayland->declareModalWhenShown(box);
     return new KeptInFront(box, window, bringBack);
-}
-
-bool placedByCompositor()
-{
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 CentredOnScreen::CentredOnScreen(QDialog& box, const QWidget* window, const QRect& screen)

@@ -17,6 +17,8 @@
 #include <memory>
 #include <utility>
 
+namespace zaviltor {
+
 namespace {
 
 bool isLineBreak(char32_t c)
@@ -254,3 +256,5 @@ void WaterField::contextMenuEvent(QContextMenuEvent* event)
     }
     menu->exec(event->globalPos());
 }
+
+} // namespace zaviltor

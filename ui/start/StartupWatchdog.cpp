@@ -1,5 +1,7 @@
 #include "StartupWatchdog.h"
 
+#include "FirstEvent.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QEvent>
@@ -109,24 +111,6 @@ void arm(Stage next)
     alarm(answerSeconds);
 }
 
-// Ends the bound once the first window is shown.
-class FirstWindowWatcher : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
-            alarm(0);
-            std::signal(SIGALRM, previousHandler);
-            QCoreApplication::instance()->removeEventFilter(this);
-            deleteLater();
-        }
-        return false;
-    }
-};
-
 } // namespace
 
 void armForDisplay()
@@ -141,7 +125,16 @@ void askSessionBusThenWaitForWindow(QApplication& app)
     arm(AskingSessionBus);
     QAccessible::isActive();
     arm(BuildingWindow);
-    app.installEventFilter(new FirstWindowWatcher(&app));
+    // Ended once the first window is shown.
+    onFirstEvent(
+        app,
+        [](QObject* receiver, QEvent* event) {
+            return event->type() == QEvent::Show && receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow();
+        },
+        [] {
+            alarm(0);
+            std::signal(SIGALRM, previousHandler);
+        });
 }
 
 } // namespace zaviltor::startupWatchdog

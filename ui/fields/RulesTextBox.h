@@ -4,6 +4,8 @@
 
 #include <QTextEdit>
 
+namespace zaviltor {
+
 // The rules text box: an ordinary editable text box that holds at most
 // MaxLength characters, so that nothing can leave the window laying out
 // megabytes. Every text that enters it passes replaceIfItFits, or the same
@@ -34,7 +36,7 @@ public:
     bool replaceIfItFits(qsizetype start, qsizetype end, const QString& text);
 
     // The box's limit, which announces each refusal.
-    zaviltor::LengthLimit& limit() { return *m_limit; }
+    LengthLimit& limit() { return *m_limit; }
 
     // The box's text as plain characters, a line break between paragraphs.
     qsizetype length() const;
@@ -56,6 +58,8 @@ private:
     void renewText();
 
     qsizetype m_editedSinceCleared = 0;
-    zaviltor::LengthLimit* m_limit;
+    LengthLimit* m_limit;
     bool m_renewing = false;
 };
+
+} // namespace zaviltor

@@ -2,9 +2,9 @@
 
 #include "Announcer.h"
 #include "CommandLine.h"
-#include "FieldAccessibility.h"
+#include "fields/FieldAccessibility.h"
 #include "Fonts.h"
-#include "MessageBoxes.h"
+#include "boxes/MessageBoxes.h"
 #include "StartupMessages.h"
 #include "StartupWatchdog.h"
 #include "WindowIcons.h"

@@ -7,6 +7,8 @@
 
 #include <utility>
 
+namespace zaviltor {
+
 // The water field: a single-line edit that never holds a character it does
 // not show, nor more than MaxLength characters.
 // - Line breaks and tabs, which a single line cannot show as such, are handled
@@ -49,7 +51,7 @@ public:
     bool replaceIfItFits(qsizetype start, qsizetype end, const QString& text);
 
     // The field's limit, which announces each refusal.
-    zaviltor::LengthLimit& limit() { return *m_limit; }
+    LengthLimit& limit() { return *m_limit; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -75,5 +77,7 @@ private:
     // The text as last accepted, to go back to when a text set whole is refused.
     QString m_accepted;
     qsizetype m_editedSinceCleared = 0;
-    zaviltor::LengthLimit* m_limit;
+    LengthLimit* m_limit;
 };
+
+} // namespace zaviltor

@@ -82,30 +82,32 @@ QString kindWord(BoxIcon icon)
     return icon == BoxIcon::Error ? QStringLiteral("chyba") : QStringLiteral("upozornění");
 }
 
-void showBox(QWidget* window, const QString& text, BoxIcon icon, const char* objectName)
+// The screen's area that a box belongs on.
+QRect availableArea(const QWidget& box)
 {
-    // The window's own dialog, so that the platform keeps it above the window
-    // (X11's WM_TRANSIENT_FOR, Wayland's xdg_toplevel parent); with only a
-    // title and a close button, as a box that cannot be minimised away from
-    // the window it blocks.
-    QDialog box(window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    box.setObjectName(QLatin1String(objectName));
-    box.setWindowTitle(QCoreApplication::applicationName());
-    box.setWindowModality(Qt::ApplicationModal);
+    const QScreen* screen = box.screen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
 
-    auto* row = new QHBoxLayout;
-    if (icon != BoxIcon::None) {
-        auto* picture = new QLabel(&box);
-        picture->setObjectName(QStringLiteral("icon"));
-        const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
-        picture->setPixmap(icon == BoxIcon::Error ? errorIcon(size, box.devicePixelRatio())
-                                                  : warningIcon(size, box.devicePixelRatio()));
-        // Named, for screen readers that read a box's pictures.
-        picture->setAccessibleName(kindWord(icon));
-        picture->setAlignment(Qt::AlignTop);
-        row->addWidget(picture);
-    }
+// The box's icon for its kind, or null for a box without one.
+QLabel* makePicture(QDialog& box, BoxIcon icon)
+{
+    if (icon == BoxIcon::None)
+        return nullptr;
+    auto* picture = new QLabel(&box);
+    picture->setObjectName(QStringLiteral("icon"));
+    const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+    picture->setPixmap(icon == BoxIcon::Error ? errorIcon(size, box.devicePixelRatio())
+                                              : warningIcon(size, box.devicePixelRatio()));
+    // Named, for screen readers that read a box's pictures.
+    picture->setAccessibleName(kindWord(icon));
+    picture->setAlignment(Qt::AlignTop);
+    return picture;
+}
 
+// The box's text, wrapped to fit the screen's area.
+QLabel* makeText(QDialog& box, const QString& text, BoxIcon icon, const QRect& available)
+{
     // The text is the player's own in an error: it is shown as plain text, never as markup.
     auto* label = new QLabel(&box);
     label->setObjectName(QStringLiteral("text"));
@@ -117,8 +119,6 @@ void showBox(QWidget* window, const QString& text, BoxIcon icon, const char* obj
     label->setFocusPolicy(Qt::NoFocus);
     // As wide as the text needs, wrapped at half the screen's width, and no
     // taller than two thirds of the screen.
-    const QScreen* screen = box.screen();
-    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     const int limit = available.width() / 2;
     const int maxLines = available.height() * 2 / 3 / qMax(1, label->fontMetrics().lineSpacing());
     int widest = 0;
@@ -130,7 +130,17 @@ void showBox(QWidget* window, const QString& text, BoxIcon icon, const char* obj
     // sounds like a success, while the box shows the text alone.
     label->setAccessibleName(icon == BoxIcon::None ? shown : kindWord(icon) + QStringLiteral(": ") + shown);
     label->setFixedWidth(qMin(widest + 1, limit));
-    row->addWidget(label, 1);
+    return label;
+}
+
+// Lays the box out: its picture and text in a row, its one button "OK",
+// default, below; returns OK.
+QPushButton* layOut(QDialog& box, QLabel* picture, QLabel* text)
+{
+    auto* row = new QHBoxLayout;
+    if (picture)
+        row->addWidget(picture);
+    row->addWidget(text, 1);
 
     auto* buttons = new QDialogButtonBox(&box);
     QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
@@ -143,17 +153,39 @@ void showBox(QWidget* window, const QString& text, BoxIcon icon, const char* obj
     column->addLayout(row);
     column->addWidget(buttons);
     column->setSizeConstraint(QLayout::SetFixedSize);
-    // Never narrower than its caption, which caption bars often draw in bold,
-    // with room for an icon and three buttons beside it (Qt's own caption bar
-    // on Wayland draws all three whatever the box asks for), and the OK button
-    // with ordinary margins.
+    return ok;
+}
+
+// Keeps the box never narrower than its caption, which caption bars often
+// draw in bold, with room for an icon and three buttons beside it (Qt's own
+// caption bar on Wayland draws all three whatever the box asks for), and
+// than OK with ordinary margins.
+void keepCaptionWhole(QDialog& box, const QPushButton& ok)
+{
+    QLayout* column = box.layout();
     const QFontMetrics metrics(box.font());
     QFont captionFont = box.font();
     captionFont.setBold(true);
     const int captionWidth = QFontMetrics(captionFont).horizontalAdvance(box.windowTitle());
     const int margins = column->contentsMargins().left() + column->contentsMargins().right();
-    const int narrowest = qMax(captionWidth + CaptionRoomLines * metrics.height(), ok->sizeHint().width() + 2 * margins);
-    column->addSpacerItem(new QSpacerItem(narrowest - margins, 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
+    const int narrowest = qMax(captionWidth + CaptionRoomLines * metrics.height(), ok.sizeHint().width() + 2 * margins);
+    column->addItem(new QSpacerItem(narrowest - margins, 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
+}
+
+void showBox(QWidget* window, const QString& text, BoxIcon icon, const char* objectName)
+{
+    // The window's own dialog, so that the platform keeps it above the window
+    // (X11's WM_TRANSIENT_FOR, Wayland's xdg_toplevel parent); with only a
+    // title and a close button, as a box that cannot be minimised away from
+    // the window it blocks.
+    QDialog box(window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    box.setObjectName(QLatin1String(objectName));
+    box.setWindowTitle(QCoreApplication::applicationName());
+    box.setWindowModality(Qt::ApplicationModal);
+
+    const QRect available = availableArea(box);
+    QPushButton* ok = layOut(box, makePicture(box, icon), makeText(box, text, icon, available));
+    keepCaptionWhole(box, *ok);
 
     ok->setFocus();
     KeptInFront* keeper = keepWithWindow(box, window, available);

@@ -2,6 +2,7 @@
 
 #include "RulesTextBox.h"
 #include "WaterField.h"
+#include "WaterFieldPlaces.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -241,109 +242,6 @@ private:
     }
 };
 
-// Where the water field draws each place between characters, kept until the
-// field changes: its text, its font, its caret, its size or its scrolling
-// (which QLineEdit settles as it paints). A place costs a look-up once its
-// stretch of the text has been measured, however long the text.
-class WaterFieldPlaces : public QObject {
-public:
-    explicit WaterFieldPlaces(WaterField* field)
-        : QObject(field)
-        , m_field(field)
-    {
-        connect(field, &QLineEdit::textChanged, this, [this] { m_layout.reset(); });
-        connect(field, &QLineEdit::cursorPositionChanged, this, [this] { m_origin.reset(); });
-        field->installEventFilter(this);
-    }
-
-    // Expects 0 <= position <= the text's length; returns the x, in the
-    // field's coordinates, where that place is drawn.
-    qreal x(int position)
-    {
-        laidOut();
-        if (!m_origin) {
-            // QLineEdit's caret rectangle stands this far left of the caret,
-            // and follows the scrolling: it tells where the text's origin is.
-            constexpr int caretRectangleLead = 5;
-            const QRect caret = m_field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-            m_origin = caret.left() + caretRectangleLead - qRound(fromStart(m_field->cursorPosition()));
-        }
-        return *m_origin + fromStart(position);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::Paint:
-        case QEvent::Resize:
-            m_origin.reset();
-            break;
-        case QEvent::FontChange:
-        case QEvent::LayoutDirectionChange:
-            m_layout.reset();
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    // The text is measured in stretches of this many characters: a stretch's
-    // start is found in the whole line, as QLineEdit lays it out, and each
-    // place within it in a layout of the stretch alone.
-    static constexpr int stretch = 256;
-
-    QLineEdit* const m_field;
-    std::optional<QTextLayout> m_layout;
-    std::vector<std::optional<std::vector<qreal>>> m_stretches;
-    std::optional<int> m_origin;
-
-    static void layOut(QTextLayout& layout, const QString& text, const QWidget& field)
-    {
-        layout.setText(text);
-        layout.setFont(field.font());
-        QTextOption option;
-        option.setTextDirection(field.layoutDirection());
-        option.setFlags(QTextOption::IncludeTrailingSpaces);
-        layout.setTextOption(option);
-        layout.setCacheEnabled(true);
-        layout.beginLayout();
-        layout.createLine();
-        layout.endLayout();
-    }
-
-    void laidOut()
-    {
-        if (m_layout)
-            return;
-        m_layout.emplace();
-        layOut(*m_layout, m_field->text(), *m_field);
-        m_stretches.assign(static_cast<std::size_t>(m_layout->text().size() / stretch + 1), std::nullopt);
-        m_origin.reset();
-    }
-
-    // The place's distance from the text's start.
-    qreal fromStart(int position)
-    {
-        const auto index = static_cast<std::size_t>(position / stretch);
-        std::optional<std::vector<qreal>>& places = m_stretches[index];
-        if (!places) {
-            const int first = static_cast<int>(index) * stretch;
-            const qreal start = m_layout->lineAt(0).cursorToX(first);
-            QTextLayout part;
-            layOut(part, m_layout->text().mid(first, stretch), *m_field);
-            const QTextLine line = part.lineAt(0);
-            places.emplace();
-            const int length = static_cast<int>(part.text().size());
-            for (int i = 0; i <= length; ++i)
-                places->push_back(start + line.cursorToX(i) - line.cursorToX(0));
-        }
-        return (*places)[static_cast<std::size_t>(position % stretch)];
-    }
-};
-
 class WaterFieldAccessible : public CheckedTextAccessible {
 public:
     explicit WaterFieldAccessible(WaterField* field)
@@ -479,9 +377,9 @@ private:
 
 QAccessibleInterface* fieldAccessibleFactory(const QString& className, QObject* object)
 {
-    if (className == QLatin1String("WaterField"))
+    if (className == QLatin1String("zaviltor::WaterField"))
         return new WaterFieldAccessible(static_cast<WaterField*>(object));
-    if (className == QLatin1String("RulesTextBox"))
+    if (className == QLatin1String("zaviltor::RulesTextBox"))
         return new RulesTextBoxAccessible(static_cast<RulesTextBox*>(object));
     return nullptr;
 }

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+namespace zaviltor {
+
 namespace {
 
 // Control characters the box cannot show: every C0 control but the tab and
@@ -166,3 +168,5 @@ void RulesTextBox::renewText()
     m_renewing = false;
     m_editedSinceCleared = 0;
 }
+
+} // namespace zaviltor

@@ -27,10 +27,6 @@ namespace zaviltor {
 class KeptInFront;
 KeptInFront* keepWithWindow(QDialog& box, QWidget* window, const QRect& screen);
 
-// Returns whether windows are placed by the compositor rather than by the
-// program: Qt's Wayland platforms (wayland, wayland-egl, wayland-brcm...).
-bool placedByCompositor();
-
 // Centres a box, frame included, on the screen as it is shown, when its size
 // is final. Its frame is known only once it is on screen: the window's own
 // stands in for it.
