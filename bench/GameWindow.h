@@ -1,7 +1,7 @@
 #pragma once
 
-#include "start/AppShell.h"
 #include "Unit2.h"
+#include "start/AppShell.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -22,7 +22,8 @@ public:
         m_form->show();
         m_shown = QTest::qWaitForWindowExposed(m_form.get());
         if (m_shown)
-            QTest::mouseClick(m_form->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+            QTest::mouseClick(m_form->findChild<QPushButton*>(QStringLiteral("Button1")),
+                              Qt::LeftButton);
     }
 
     // Whether the window came on screen.

@@ -28,7 +28,8 @@ int main(int argc, char* argv[])
 
     BoxWatcher watcher;
     game.app().installEventFilter(&watcher);
-    std::printf("command: %s %d (QT_QPA_PLATFORM=%s)\n", argv[0], runs, qPrintable(QGuiApplication::platformName()));
+    std::printf("command: %s %d (QT_QPA_PLATFORM=%s)\n", argv[0], runs,
+                qPrintable(QGuiApplication::platformName()));
     for (const char* water : {"140", "abc"}) {
         edit2->setText(QString::fromLatin1(water));
         std::vector<double> ms;
@@ -41,9 +42,10 @@ int main(int argc, char* argv[])
             ms.push_back(watcher.shownAt / 1e6);
         }
         std::sort(ms.begin(), ms.end());
-        std::printf("click on smíchat with %s to the box painted: median %.2f ms, 99th percentile %.2f ms, "
-                    "slowest %.2f ms over %d clicks\n",
-                    water, ms[ms.size() / 2], ms[ms.size() * 99 / 100], ms.back(), runs);
+        std::printf(
+            "click on smíchat with %s to the box painted: median %.2f ms, 99th percentile %.2f ms, "
+            "slowest %.2f ms over %d clicks\n",
+            water, ms[ms.size() / 2], ms[ms.size() * 99 / 100], ms.back(), runs);
     }
     return 0;
 }

@@ -1,11 +1,11 @@
 // One paste into the real window, as a player makes it with Ctrl+V from
 // another program (xclip owns the clipboard and hands the text over the X
-// selection, by INCR where it is large), and what it costs: how long the paste takes, the longest the window then leaves
-// other input waiting, the CPU it uses in the first second after the paste
-// and in the second after that (idle, with the caret blinking), the resident
-// memory it adds at its peak and afterwards, and the time from a click on
-// "smíchat" to the box on screen. One paste a process, so that the peak is
-// its own.
+// selection, by INCR where it is large), and what it costs: how long the
+// paste takes, the longest the window then leaves other input waiting, the
+// CPU it uses in the first second after the paste and in the second after
+// that (idle, with the caret blinking), the resident memory it adds at its
+// peak and afterwards, and the time from a click on "smíchat" to the box on
+// screen. One paste a process, so that the peak is its own.
 //
 // usage: bench_paste water|rules digits|prose MIB
 #include "BoxWatcher.h"
@@ -15,8 +15,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
-#include <QEventLoop>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -42,7 +42,11 @@ long statusKiB(const char* field)
         return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
         if (line.startsWith(field))
-            return line.mid(static_cast<qsizetype>(std::strlen(field))).trimmed().split(' ').value(0).toLong();
+            return line.mid(static_cast<qsizetype>(std::strlen(field)))
+                .trimmed()
+                .split(' ')
+                .value(0)
+                .toLong();
     return -1;
 }
 
@@ -50,7 +54,8 @@ double cpuSeconds()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // Runs the event loop for the given time, with a timer every 10 ms standing
@@ -93,7 +98,9 @@ int main(int argc, char* argv[])
     QApplication& app = game.app();
     zaviltor::TForm2& form = game.form();
     QString text = digits ? QString(size, QLatin1Char('7'))
-                          : QStringLiteral("Kyselina se ředí vodou v poměru sedm ku třem. ").repeated(size / 46 + 1).left(size);
+                          : QStringLiteral("Kyselina se ředí vodou v poměru sedm ku třem. ")
+                                .repeated(size / 46 + 1)
+                                .left(size);
     // Another program owns the clipboard; the game hears that it changed and
     // reads nothing until the paste.
     QTemporaryFile file;
@@ -101,11 +108,13 @@ int main(int argc, char* argv[])
         return 1;
     text.clear();
     QEventLoop owned;
-    QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &owned, &QEventLoop::quit);
+    QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &owned,
+                     &QEventLoop::quit);
     QTimer::singleShot(10000, &owned, [&owned] { owned.exit(1); });
     QProcess owner;
-    owner.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                          QStringLiteral("-i"), file.fileName()});
+    owner.start(QStringLiteral("xclip"),
+                {QStringLiteral("-quiet"), QStringLiteral("-selection"),
+                 QStringLiteral("clipboard"), QStringLiteral("-i"), file.fileName()});
     if (!owner.waitForStarted() || owned.exec() != 0) {
         std::fprintf(stderr, "xclip did not take the clipboard\n");
         return 1;
@@ -113,8 +122,9 @@ int main(int argc, char* argv[])
     longestWait(300);
     const long before = statusKiB("VmRSS:");
 
-    QWidget* target = water ? static_cast<QWidget*>(form.findChild<QLineEdit*>(QStringLiteral("Edit2")))
-                            : static_cast<QWidget*>(form.findChild<QTextEdit*>(QStringLiteral("Memo1")));
+    QWidget* target = water
+        ? static_cast<QWidget*>(form.findChild<QLineEdit*>(QStringLiteral("Edit2")))
+        : static_cast<QWidget*>(form.findChild<QTextEdit*>(QStringLiteral("Memo1")));
     target->setFocus();
     if (auto* edit = qobject_cast<QLineEdit*>(target))
         edit->selectAll();
@@ -145,11 +155,12 @@ int main(int argc, char* argv[])
 
     owner.kill();
     owner.waitForFinished();
-    std::printf("%s, %s %s MiB: paste %.0f ms%s; longest wait for input %.0f ms, then %.0f ms; CPU %.0f %%, then %.0f %%; "
+    std::printf("%s, %s %s MiB: paste %.0f ms%s; longest wait for input %.0f ms, then %.0f ms; CPU "
+                "%.0f %%, then %.0f %%; "
                 "memory +%.0f MiB at the peak, +%.0f MiB after; click to box %.1f ms (%s)\n",
                 water ? "water field" : "rules text", digits ? "digits" : "prose", argv[3], pasteMs,
-                refusal.shownAt >= 0 ? ", refused in a box" : "", firstWait, idleWait, (cpu1 - cpu0) * 100,
-                (cpu2 - cpu1) * 100, (peak - before) / 1024.0, (after - before) / 1024.0, box.shownAt / 1e6,
-                qPrintable(box.box));
+                refusal.shownAt >= 0 ? ", refused in a box" : "", firstWait, idleWait,
+                (cpu1 - cpu0) * 100, (cpu2 - cpu1) * 100, (peak - before) / 1024.0,
+                (after - before) / 1024.0, box.shownAt / 1e6, qPrintable(box.box));
     return 0;
 }

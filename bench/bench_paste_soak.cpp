@@ -24,9 +24,9 @@
 #include <cstdlib>
 #include <cstring>
 
+using zaviltor::RulesTextBox;
 using zaviltor::TForm2;
 using zaviltor::WaterField;
-using zaviltor::RulesTextBox;
 
 namespace {
 
@@ -44,8 +44,9 @@ long residentKiB()
 // Has xclip own the X clipboard with text, serving every paste until it ends.
 bool offerFromAnotherProgram(QProcess& xclip, const QString& text)
 {
-    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                          QStringLiteral("-i")});
+    xclip.start(QStringLiteral("xclip"),
+                {QStringLiteral("-quiet"), QStringLiteral("-selection"),
+                 QStringLiteral("clipboard"), QStringLiteral("-i")});
     if (!xclip.waitForStarted())
         return false;
     xclip.write(text.toUtf8());
@@ -67,7 +68,8 @@ int main(int argc, char* argv[])
     if (!game.shown())
         return 1;
     TForm2& form = game.form();
-    QWidget* field = form.findChild<QWidget*>(rules ? QStringLiteral("Memo1") : QStringLiteral("Edit2"));
+    QWidget* field = form.findChild<QWidget*>(rules ? QStringLiteral("Memo1")
+                                                    : QStringLiteral("Edit2"));
     field->setFocus();
     // Pasted over the whole text, the most each field holds.
     const qsizetype length = rules ? RulesTextBox::MaxLength : WaterField::MaxLength;
@@ -98,16 +100,19 @@ int main(int argc, char* argv[])
         if (early == 0 && elapsed >= firstPart)
             early = residentKiB();
         if (elapsed >= nextReport) {
-            std::printf("after %.0f s, %ld pastes of %lld characters and their deletion: %.1f MiB resident\n", elapsed,
-                        cycles, static_cast<long long>(length), residentKiB() / 1024.0);
+            std::printf("after %.0f s, %ld pastes of %lld characters and their deletion: %.1f MiB "
+                        "resident\n",
+                        elapsed, cycles, static_cast<long long>(length), residentKiB() / 1024.0);
             std::fflush(stdout);
             nextReport += report;
         }
     }
     const long last = residentKiB();
-    std::printf("command: bench_paste_soak %s %g (%s); %ld cycles; memory at the end %.1f MiB, after %.0f s %.1f MiB: "
+    std::printf("command: bench_paste_soak %s %g (%s); %ld cycles; memory at the end %.1f MiB, "
+                "after %.0f s %.1f MiB: "
                 "ratio %.3f\n",
-                argv[1], seconds, crossProcess ? "pasted from xclip" : "the application's own clipboard", cycles,
+                argv[1], seconds,
+                crossProcess ? "pasted from xclip" : "the application's own clipboard", cycles,
                 last / 1024.0, firstPart, early / 1024.0, static_cast<double>(last) / early);
     xclip.kill();
     xclip.waitForFinished();

@@ -34,7 +34,8 @@ std::string refusedText(std::size_t length)
 
 // What players type: whole numbers, fractions, blanks, an exponent, and a
 // water amount of 17 digits.
-const std::vector<std::string> shortNumbers = {"140", "132.9", "  147 ", "1.5e2", "116.66666666666667"};
+const std::vector<std::string> shortNumbers = {"140", "132.9", "  147 ", "1.5e2",
+                                               "116.66666666666667"};
 
 const char* pathName(const std::optional<zaviltor::RoundingPath>& path)
 {
@@ -77,8 +78,14 @@ void readAll(benchmark::State& state, const std::vector<std::string>& texts, Rea
 }
 
 void reader(const std::string& text) { benchmark::DoNotOptimize(zaviltor::readDouble(text, ".")); }
-void viaStrtold(const std::string& text) { benchmark::DoNotOptimize(std::strtold(text.c_str(), nullptr)); }
-void viaStrtod(const std::string& text) { benchmark::DoNotOptimize(std::strtod(text.c_str(), nullptr)); }
+void viaStrtold(const std::string& text)
+{
+    benchmark::DoNotOptimize(std::strtold(text.c_str(), nullptr));
+}
+void viaStrtod(const std::string& text)
+{
+    benchmark::DoNotOptimize(std::strtod(text.c_str(), nullptr));
+}
 
 void refusal(const std::string& text)
 {
@@ -103,22 +110,26 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration)
-                m_times[run.benchmark_name()] = run.GetAdjustedCPUTime() * secondsPer(run.time_unit) * 1e9;
+                m_times[run.benchmark_name()] = run.GetAdjustedCPUTime() * secondsPer(run.time_unit)
+                    * 1e9;
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n%-16s %-24s %12s %12s %12s %16s\n", "text", "reader's way", "reader ns", "strtold ns",
-                    "strtod ns", "reader/strtold");
+        std::printf("\n%-16s %-24s %12s %12s %12s %16s\n", "text", "reader's way", "reader ns",
+                    "strtold ns", "strtod ns", "reader/strtold");
         for (const auto& [name, paths] : m_rows) {
             const double ours = m_times[name + "/reader"];
             const double strtold = m_times[name + "/strtold"];
             const double strtod = m_times[name + "/strtod"];
-            std::printf("%-16s %-24s %12.1f %12.1f %12.1f %16.2f\n", name.c_str(), paths.c_str(), ours, strtold,
-                        strtod, strtold > 0 ? ours / strtold : 0.0);
+            std::printf("%-16s %-24s %12.1f %12.1f %12.1f %16.2f\n", name.c_str(), paths.c_str(),
+                        ours, strtold, strtod, strtold > 0 ? ours / strtold : 0.0);
         }
     }
-    void addRow(const std::string& name, const std::string& paths) { m_rows.emplace_back(name, paths); }
+    void addRow(const std::string& name, const std::string& paths)
+    {
+        m_rows.emplace_back(name, paths);
+    }
 
 private:
     static double secondsPer(benchmark::TimeUnit unit)
@@ -150,20 +161,23 @@ int main(int argc, char** argv)
                              {"short numbers", shortNumbers}};
     for (const Row& row : rows) {
         table.addRow(row.name, pathsOf(row.texts));
-        const auto unit = row.texts.front().size() > 100000 ? benchmark::kMicrosecond : benchmark::kNanosecond;
-        benchmark::RegisterBenchmark((row.name + "/reader").c_str(), [row](benchmark::State& s) { readAll(s, row.texts, reader); })
-            ->Unit(unit);
-        benchmark::RegisterBenchmark((row.name + "/strtold").c_str(),
-                                     [row](benchmark::State& s) { readAll(s, row.texts, viaStrtold); })
-            ->Unit(unit);
-        benchmark::RegisterBenchmark((row.name + "/strtod").c_str(),
-                                     [row](benchmark::State& s) { readAll(s, row.texts, viaStrtod); })
-            ->Unit(unit);
+        const auto unit = row.texts.front().size() > 100000 ? benchmark::kMicrosecond
+                                                            : benchmark::kNanosecond;
+        benchmark::RegisterBenchmark((row.name + "/reader").c_str(), [row](benchmark::State& s) {
+            readAll(s, row.texts, reader);
+        })->Unit(unit);
+        benchmark::RegisterBenchmark((row.name + "/strtold").c_str(), [row](benchmark::State& s) {
+            readAll(s, row.texts, viaStrtold);
+        })->Unit(unit);
+        benchmark::RegisterBenchmark((row.name + "/strtod").c_str(), [row](benchmark::State& s) {
+            readAll(s, row.texts, viaStrtod);
+        })->Unit(unit);
     }
     for (const std::size_t length : {std::size_t{10}, std::size_t{1} << 10, std::size_t{1} << 20}) {
         const std::vector<std::string> texts = {refusedText(length)};
-        benchmark::RegisterBenchmark(("refused, " + std::to_string(length) + " bytes/reader").c_str(),
-                                     [texts](benchmark::State& s) { readAll(s, texts, refusal); })
+        benchmark::RegisterBenchmark(
+            ("refused, " + std::to_string(length) + " bytes/reader").c_str(),
+            [texts](benchmark::State& s) { readAll(s, texts, refusal); })
             ->Unit(benchmark::kMicrosecond);
     }
     benchmark::RunSpecifiedBenchmarks(&table);

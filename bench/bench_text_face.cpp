@@ -4,9 +4,9 @@
 // gathers character by character. Prints one line a field and text.
 //
 // usage: bench_text_face (headless: QT_QPA_PLATFORM=offscreen)
-#include "start/AppShell.h"
 #include "fields/RulesTextBox.h"
 #include "fields/WaterField.h"
+#include "start/AppShell.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -15,8 +15,8 @@
 
 #include <cstdio>
 
-using zaviltor::WaterField;
 using zaviltor::RulesTextBox;
+using zaviltor::WaterField;
 
 namespace {
 
@@ -31,12 +31,15 @@ void measure(QWidget& field, const char* name, const char* kind)
     field.show();
     if (!QTest::qWaitForWindowExposed(&field))
         std::fprintf(stderr, "the field was never exposed\n");
-    QAccessibleTextInterface* reading = QAccessible::queryAccessibleInterface(&field)->textInterface();
+    QAccessibleTextInterface* reading =
+        QAccessible::queryAccessibleInterface(&field)->textInterface();
     const int count = reading->characterCount();
     std::printf("%s, %s, %d characters:", name, kind, count);
     const std::pair<const char*, QAccessible::TextBoundaryType> units[] = {
-        {"character", QAccessible::CharBoundary}, {"word", QAccessible::WordBoundary},
-        {"sentence", QAccessible::SentenceBoundary}, {"line", QAccessible::LineBoundary},
+        {"character", QAccessible::CharBoundary},
+        {"word", QAccessible::WordBoundary},
+        {"sentence", QAccessible::SentenceBoundary},
+        {"line", QAccessible::LineBoundary},
         {"paragraph", QAccessible::ParagraphBoundary}};
     for (const auto& [unit, type] : units) {
         int start = 0;
@@ -63,7 +66,9 @@ int main(int argc, char* argv[])
     for (const char* kind : {"digits", "prose"}) {
         const bool prose = kind[0] == 'p';
         const auto fill = [prose](qsizetype length) {
-            return prose ? QStringLiteral("Tvým úkolem je zvolit správné množství vody. ").repeated(length / 45 + 1).left(length)
+            return prose ? QStringLiteral("Tvým úkolem je zvolit správné množství vody. ")
+                               .repeated(length / 45 + 1)
+                               .left(length)
                          : QString(length, QLatin1Char('7'));
         };
         WaterField water;

@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # The X session helpers that the end-to-end tests use too.
 export PYTHONPATH=$PWD/tests/support
-scripts/setup.sh
+scripts/setup.sh bench
 PRESET=release scripts/build.sh
 # shellcheck source=/dev/null
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(. /etc/os-release && echo "$PRETTY_NAME"), Qt $(pkg-config --modversion Qt6Widgets)"

@@ -3,9 +3,9 @@
 // milliseconds since ZAVILTOR_STEPS_T0, the CLOCK_MONOTONIC nanoseconds at
 // which the runner (bench/startup_steps.py) started the process. Only the
 // watch over a display that never answers is left out of createApplication.
+#include "Unit2.h"
 #include "start/AppShell.h"
 #include "start/WindowIcons.h"
-#include "Unit2.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -24,16 +24,14 @@ void stamp(const char* step)
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     const char* start = std::getenv("ZAVILTOR_STEPS_T0");
-    const double ns = double(now.tv_sec) * 1e9 + double(now.tv_nsec) - (start ? std::atof(start) : 0.0);
+    const double ns = double(now.tv_sec) * 1e9 + double(now.tv_nsec)
+        - (start ? std::atof(start) : 0.0);
     std::fprintf(stderr, "step %s %.3f\n", step, ns / 1e6);
 }
 
 // Qt calls this once its platform plugin is connected and initialised, its
 // theme and input method loaded, before the rest of QApplication's set-up.
-void platformReady()
-{
-    stamp("platform");
-}
+void platformReady() { stamp("platform"); }
 Q_COREAPP_STARTUP_FUNCTION(platformReady)
 
 // Stamps the window's first expose, and the event loop's next turn, by which

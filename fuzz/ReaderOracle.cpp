@@ -29,7 +29,8 @@ std::string capture(std::string_view text, const regmatch_t& m)
 {
     if (m.rm_so < 0)
         return {};
-    return std::string(text.substr(static_cast<std::size_t>(m.rm_so), static_cast<std::size_t>(m.rm_eo - m.rm_so)));
+    return std::string(text.substr(static_cast<std::size_t>(m.rm_so),
+                                   static_cast<std::size_t>(m.rm_eo - m.rm_so)));
 }
 
 } // namespace
@@ -40,7 +41,8 @@ OracleAnswer oracleRead(std::string_view text, std::string_view separator)
     if (text.find('\0') != std::string_view::npos)
         return refused(text);
     const std::string sep = "(" + escaped(separator) + ")";
-    const std::string ere = "^ *([+-]?)(([0-9]+)(" + sep + "([0-9]*))?|" + sep + "([0-9]*))([eE]([+-]?)([0-9]*))? *$";
+    const std::string ere = "^ *([+-]?)(([0-9]+)(" + sep + "([0-9]*))?|" + sep
+        + "([0-9]*))([eE]([+-]?)([0-9]*))? *$";
     regex_t re;
     if (regcomp(&re, ere.c_str(), REG_EXTENDED) != 0)
         throw std::logic_error("oracle pattern does not compile");
@@ -54,7 +56,8 @@ OracleAnswer oracleRead(std::string_view text, std::string_view separator)
     // after a leading separator, 10 exponent sign, 11 exponent digits.
     const std::string sign = capture(terminated, m[1]);
     const std::string integer = capture(terminated, m[3]);
-    const std::string fraction = m[3].rm_so >= 0 ? capture(terminated, m[6]) : capture(terminated, m[8]);
+    const std::string fraction = m[3].rm_so >= 0 ? capture(terminated, m[6])
+                                                 : capture(terminated, m[8]);
     const std::string exponentSign = capture(terminated, m[10]);
     const std::string exponentDigits = capture(terminated, m[11]);
 
@@ -70,7 +73,8 @@ OracleAnswer oracleRead(std::string_view text, std::string_view separator)
 
     // MPFR reads every digit of the text, with the extended type's precision
     // and range, then rounds the result to a double on its own.
-    const std::string canonical = (integer.empty() ? "0" : integer) + "." + fraction + "e" + std::to_string(exponent);
+    const std::string canonical = (integer.empty() ? "0" : integer) + "." + fraction + "e"
+        + std::to_string(exponent);
     const mpfr_exp_t emin = mpfr_get_emin();
     const mpfr_exp_t emax = mpfr_get_emax();
     mpfr_set_emin(-16444);

@@ -24,7 +24,8 @@ inline constexpr bool strtoldIsExtended = std::numeric_limits<long double>::digi
 // or nothing when strtold overflows. The text is first written as strtold
 // reads numbers: blanks dropped, the separator made ".", an exponent marker
 // without digits dropped, and a zero put in a mantissa that has no digit.
-inline std::optional<zaviltor::Extended> strtoldReading(std::string_view text, std::string_view separator)
+inline std::optional<zaviltor::Extended> strtoldReading(std::string_view text,
+                                                        std::string_view separator)
 {
     std::string c;
     bool digitInMantissa = false;

@@ -17,7 +17,8 @@ namespace {
 
 [[noreturn]] void differ(std::string_view what, std::string_view text, std::string_view separator)
 {
-    std::fprintf(stderr, "reader and oracle differ on %.*s for a text of %zu bytes with separator '%.*s'\n",
+    std::fprintf(stderr,
+                 "reader and oracle differ on %.*s for a text of %zu bytes with separator '%.*s'\n",
                  static_cast<int>(what.size()), what.data(), text.size(),
                  static_cast<int>(separator.size()), separator.data());
     std::abort();

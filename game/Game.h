@@ -49,7 +49,8 @@ public:
 
     // Mix: reads the water, counts the attempt, clears the acid amount and
     // tells the outcome; at the fifth explosion asks the host for the end.
-    // Throws GameError, changing nothing, when the water is no number that fits a double.
+    // Throws GameError, changing nothing, when the water is no number that
+    // fits a double.
     void mix(Host& host);
 
     const GameState& state() const { return m_state; }

@@ -134,9 +134,9 @@ private:
 // A number as the text spells it: value = (-1)^negative x <digits> x 10^exponent.
 struct Decimal {
     bool negative = false;
-    DigitString digits;      // significant digits, no leading or trailing zeros (unless truncated)
+    DigitString digits; // significant digits, no leading or trailing zeros (unless truncated)
     std::int64_t exponent = 0;
-    bool truncated = false;  // nonzero digits were dropped beyond keptDigits
+    bool truncated = false; // nonzero digits were dropped beyond keptDigits
 };
 
 // Returns the run of digits that starts at position i of the text, perhaps empty.
@@ -210,7 +210,8 @@ bool scanDecimal(std::string_view text, std::string_view separator, Decimal& d)
     const std::size_t droppedIntegerDigits = keepDigits(d, integerRun);
     const std::size_t droppedFractionDigits = keepDigits(d, fractionRun);
     // Every fraction digit scales the value, leading zeros too; dropped ones do not.
-    const auto fractionDigits = static_cast<std::int64_t>(fractionRun.size() - droppedFractionDigits);
+    const auto fractionDigits = static_cast<std::int64_t>(fractionRun.size()
+                                                          - droppedFractionDigits);
 
     std::int64_t explicitExponent = 0;
     if (i < n && (text[i] == 'e' || text[i] == 'E')) {
@@ -240,7 +241,8 @@ bool scanDecimal(std::string_view text, std::string_view separator, Decimal& d)
         d.digits.pop_back();
         ++trailingZeros;
     }
-    d.exponent = explicitExponent - fractionDigits + static_cast<std::int64_t>(droppedIntegerDigits) + trailingZeros;
+    d.exponent = explicitExponent - fractionDigits + static_cast<std::int64_t>(droppedIntegerDigits)
+        + trailingZeros;
     return true;
 }
 
@@ -349,7 +351,8 @@ Wide leadingValue(const DigitString& digits, std::size_t count)
         return Wide{0, digits.value(0, count)};
     const std::size_t rest = count - 19;
     std::uint64_t carry = 0;
-    return add(multiply(digits.value(0, 19), powersOfTen[rest]), Wide{0, digits.value(19, rest)}, carry);
+    return add(multiply(digits.value(0, 19), powersOfTen[rest]), Wide{0, digits.value(19, rest)},
+               carry);
 }
 
 // Expects 1 <= w < 2^128 and q within the table of powers of five; sets
@@ -362,9 +365,9 @@ bool roundProduct(const Wide& w, int q, bool negative, Extended& result)
     // w with its top bit at bit 127, so that the product has 255 or 256 bits.
     const int normalisation = 128 - bitLength(w);
     const Wide shifted = normalisation >= 64 ? Wide{w.lo << (normalisation - 64), 0}
-                       : normalisation == 0  ? w
-                                             : Wide{(w.hi << normalisation) | (w.lo >> (64 - normalisation)),
-                                                    w.lo << normalisation};
+        : normalisation == 0
+        ? w
+        : Wide{(w.hi << normalisation) | (w.lo >> (64 - normalisation)), w.lo << normalisation};
     const WideProduct product = multiply(shifted, power.significand);
     const Wide& top = product.high;
     const int shift = bitLength(top) - 64; // 63 or 64
@@ -410,7 +413,8 @@ bool roundByProduct(const Decimal& d, Extended& result)
         return true;
     std::uint64_t carry = 0;
     Extended high;
-    return roundProduct(add(w, Wide{0, 1}, carry), static_cast<int>(q), d.negative, high) && high == result;
+    return roundProduct(add(w, Wide{0, 1}, carry), static_cast<int>(q), d.negative, high)
+        && high == result;
 }
 
 // Sets result to the decimal rounded to the nearest extended value, ties to
@@ -427,7 +431,10 @@ bool roundExactQuotient(const Decimal& d, Extended& result)
     Wide n = t >= 64 ? Wide{w << (t - 64), 0} : Wide{w >> (64 - t), w << t};
     bool sticky = false;
     for (std::int64_t k = -d.exponent; k > 0; k -= ShortPath::powerOfFivePerDivision)
-        sticky |= divide(n, powersOfFive[static_cast<std::size_t>(std::min(k, ShortPath::powerOfFivePerDivision))]) != 0;
+        sticky |= divide(n,
+                         powersOfFive[static_cast<std::size_t>(
+                             std::min(k, ShortPath::powerOfFivePerDivision))])
+            != 0;
     result = roundWide(n, static_cast<std::int32_t>(d.exponent - t), sticky, d.negative);
     return true;
 }
@@ -452,7 +459,8 @@ constexpr std::size_t significantDigitsNeeded(std::int64_t magnitude)
 // The scan keeps enough digits for every magnitude that is rounded at all.
 constexpr bool keptDigitsSuffice()
 {
-    for (std::int64_t m = ExtendedFormat::zeroMagnitude; m <= ExtendedFormat::overflowMagnitude; ++m)
+    for (std::int64_t m = ExtendedFormat::zeroMagnitude; m <= ExtendedFormat::overflowMagnitude;
+         ++m)
         if (significantDigitsNeeded(m) > keptDigits)
             return false;
     return true;
@@ -486,7 +494,8 @@ bool roundByMpfr(const Decimal& d, std::int64_t magnitude, Extended& result)
     ExtendedNumber number;
     mpfr_ptr x = number.get();
     // The range is the extended type's already, so the result is in range;
-    // subnormalize then rounds it once more where it falls below the normal range.
+    // subnormalize then rounds it once more where it falls below the normal
+    // range.
     const int ternary = mpfr_strtofr(x, canonical.c_str(), nullptr, 10, MPFR_RNDN);
     mpfr_subnormalize(x, ternary, MPFR_RNDN);
     if (mpfr_inf_p(x))

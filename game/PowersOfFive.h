@@ -79,7 +79,8 @@ struct Big {
     {
         const int lowest = bitLength() - 128;
         PowerOfFive p;
-        p.significand = {(word(lowest + 96) << 32) | word(lowest + 64), (word(lowest + 32) << 32) | word(lowest)};
+        p.significand = {(word(lowest + 96) << 32) | word(lowest + 64),
+                         (word(lowest + 32) << 32) | word(lowest)};
         p.binaryExponent = exponentOfLowestBit + lowest;
         return p;
     }
@@ -101,7 +102,8 @@ constexpr std::array<PowerOfFive, count> table()
     reciprocal.limb[reciprocalBits / 32] = 1;
     for (int q = -1; q >= PowersOfFiveRange::smallest; --q) {
         reciprocal.divideBy5();
-        powers[static_cast<std::size_t>(q - PowersOfFiveRange::smallest)] = reciprocal.top(-reciprocalBits);
+        powers[static_cast<std::size_t>(q - PowersOfFiveRange::smallest)] = reciprocal.top(
+            -reciprocalBits);
     }
     return powers;
 }
@@ -109,9 +111,11 @@ constexpr std::array<PowerOfFive, count> table()
 inline constexpr std::array<PowerOfFive, count> powers = table();
 
 static_assert(Big{}.limbs * 32 > reciprocalBits);
-static_assert(powers[0 - PowersOfFiveRange::smallest].significand == Wide{std::uint64_t{1} << 63, 0});
+static_assert(powers[0 - PowersOfFiveRange::smallest].significand
+              == Wide{std::uint64_t{1} << 63, 0});
 static_assert(powers[0 - PowersOfFiveRange::smallest].binaryExponent == -127);
-static_assert(powers[1 - PowersOfFiveRange::smallest].significand == Wide{std::uint64_t{5} << 61, 0});
+static_assert(powers[1 - PowersOfFiveRange::smallest].significand
+              == Wide{std::uint64_t{5} << 61, 0});
 // 5^-1 = 2^-130 x 0xCCCC...CC.CCC..., rounded down.
 static_assert(powers[-1 - PowersOfFiveRange::smallest].significand
               == Wide{0xCCCCCCCCCCCCCCCCu, 0xCCCCCCCCCCCCCCCCu});

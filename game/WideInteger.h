@@ -80,7 +80,8 @@ constexpr WideProduct multiply(const Wide& a, const Wide& b)
     const Wide lowerMiddle = add(Wide{0, lowest.hi}, Wide{0, middle.lo}, carry);
     // lowerMiddle.hi is the carry out of the second word.
     std::uint64_t ignored = 0;
-    const Wide high = add(add(highest, Wide{carryToHigh, middle.hi}, ignored), Wide{0, lowerMiddle.hi}, ignored);
+    const Wide high = add(add(highest, Wide{carryToHigh, middle.hi}, ignored),
+                          Wide{0, lowerMiddle.hi}, ignored);
     return {high, Wide{lowerMiddle.lo, lowest.lo}};
 }
 
@@ -100,10 +101,7 @@ constexpr std::uint64_t divide(Wide& x, std::uint64_t divisor)
 }
 
 // Returns the number of bits up to the highest set one: 0 for 0.
-constexpr int bitLength(std::uint64_t x)
-{
-    return static_cast<int>(std::bit_width(x));
-}
+constexpr int bitLength(std::uint64_t x) { return static_cast<int>(std::bit_width(x)); }
 
 constexpr int bitLength(const Wide& x)
 {

@@ -2,10 +2,10 @@
 # Installs those of the named Debian packages that are missing, quietly, with
 # apt-get (through sudo when not root); does nothing when all are there. A
 # name marked "?" (?fonts-wine) is installed only where apt's package lists
-# have it, and otherwise left out with a word. Only scripts/setup.sh calls
-# it, which holds the lists. A package named with an
-# architecture (libmpfr-dev:arm64) has that architecture added to dpkg first,
-# and that is said before it is done, as it lasts. Run from the project's root.
+# have it, and otherwise left out with a word. Only scripts/setup.sh calls it,
+# which holds the lists. A package named with an architecture
+# (libmpfr-dev:arm64) has that architecture added to dpkg first, and that is
+# said before it is done, as it lasts. Run from the project's root.
 set -euo pipefail
 
 sudo=()

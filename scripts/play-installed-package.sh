@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # scripts/play-installed-package.sh DEB
 # Installs the game's binary package DEB, built here or on another Debian
-# release, with what it depends on, and plays its boxes under GNOME Shell
-# and one round on Wayland with the installed game, as a player of this
-# release would run it. Made for a throwaway root, where a package built on
-# Debian 12 is tried on Debian 13:
+# release, with what it depends on, and plays its boxes under GNOME Shell and
+# one round on Wayland with the installed game, as a player of this release
+# would run it. Made for a throwaway root, where a package built on Debian 12
+# is tried on Debian 13:
 #   scripts/test-fresh-root.sh 13 scripts/play-installed-package.sh upgrade/zaviltor_1.0.0-1_amd64.deb
 # (the folder inside the project, so that the root's copy of the project has
 # it). Leaves the package installed.

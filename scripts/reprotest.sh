@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Checks the Debian source package with Debian's reprotest: it is built
-# (scripts/package.sh, the source package alone), then reprotest unpacks its .dsc and builds the binary
-# packages twice, the second time under every variation that reprotest has
-# (build path, environment, umask, locales, time zone, faked time, home,
-# number of CPUs, kernel personality, file order through disorderfs, host and
-# domain name, executable path, ASLR), and the two builds must be identical.
-# The builds leave out the build-time tests (nocheck), which are no part of
-# the packages' bytes. ZAVILTOR_REPROTEST_USER names an existing user for the
-# second build to run as (the user and group variation); without it that
-# variation is left out. Needs root for the host name and file order
-# variations. CI runs it in its Debian 13 root, in place of the test
-# command's scripts/check-reproducible.sh, whose two plain builds it covers.
+# (scripts/package.sh, the source package alone), then reprotest unpacks its
+# .dsc and builds the binary packages twice, the second time under every
+# variation that reprotest has (build path, environment, umask, locales, time
+# zone, faked time, home, number of CPUs, kernel personality, file order
+# through disorderfs, host and domain name, executable path, ASLR), and the
+# two builds must be identical. The builds leave out the build-time tests
+# (nocheck), which are no part of the packages' bytes. ZAVILTOR_REPROTEST_USER
+# names an existing user for the second build to run as (the user and group
+# variation); without it that variation is left out. Needs root for the host
+# name and file order variations. CI runs it in its Debian 13 root, in place
+# of the test command's scripts/check-reproducible.sh, whose two plain builds
+# it covers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh reprotest

@@ -4,7 +4,10 @@
 #   play           building and playing the game
 #   package        that, and building the Debian package (debian/control's
 #                  Build-Depends, by apt-get build-dep)
-#   test           that, and every test, fuzzing and the benchmarks (default)
+#   bench          building and playing, and what the benchmarks measure with:
+#                  Google Benchmark, Xvfb, python-xlib, xclip and pyatspi
+#   test           the package profile, and every test, fuzzing and the
+#                  benchmarks (default)
 #   architectures  the whole test profile first (the stage's amd64 side is the
 #                  ordinary build, which requires every test's tools), then
 #                  the cross compilers, qemu-user and other architectures'
@@ -55,6 +58,8 @@ test=(
     "${package[@]}"
     # tests and benchmarks (xclip pastes from another program), and clang with its runtimes for fuzzing
     libgtest-dev libbenchmark-dev xclip clang libclang-rt-dev
+    # the formatter the C++ tree is laid out with, where the release has it
+    ?clang-format-14
     python3 python3-gi python3-pyatspi python3-xlib dbus at-spi2-core
     # Unicode's own character data, which the water field's invisible characters are checked against
     unicode-data
@@ -72,9 +77,20 @@ test=(
 )
 cross=(g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user libc6-dev-i386 googletest libc++-dev libc++abi-dev)
 
+bench=(
+    "${play[@]}"
+    # the release build of the benchmarks, and the X server, the X client
+    # library, the clipboard's other program and the accessibility helpers
+    # (tests/support/xsession.py) they measure with
+    libbenchmark-dev xvfb python3 python3-xlib python3-gi python3-pyatspi dbus at-spi2-core xclip
+)
+
 case "$profile" in
 play)
     wanted=("${play[@]}")
+    ;;
+bench)
+    wanted=("${bench[@]}")
     ;;
 package)
     wanted=("${package[@]}")
@@ -106,7 +122,7 @@ reprotest)
     wanted=(reprotest faketime disorderfs fuse3 diffoscope-minimal sudo)
     ;;
 *)
-    echo "usage: scripts/setup.sh [play|package|test|architectures|arm64-game|fresh-root|reprotest]" >&2
+    echo "usage: scripts/setup.sh [play|bench|package|test|architectures|arm64-game|fresh-root|reprotest]" >&2
     exit 2
     ;;
 esac

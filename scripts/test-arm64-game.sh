@@ -2,10 +2,11 @@
 # The whole game on arm64: cross-builds it with Debian's cross compiler
 # against Qt's and MPFR's arm64 packages (dpkg multiarch), installs it as the
 # Debian package lays it out (the game in /usr/games, its Wayland module,
-# where Qt is older than 6.8, in the library folder) into a folder of its own, then plays one round of it
-# under qemu-user in Xvfb, with real input, as the end-to-end test does on
-# amd64. Sets up what it needs (some 200 arm64 packages); uses sudo when not
-# root. Not part of the test command: the rules' tests run on arm64 there.
+# where Qt is older than 6.8, in the library folder) into a folder of its own,
+# then plays one round of it under qemu-user in Xvfb, with real input, as the
+# end-to-end test does on amd64. Sets up what it needs (some 200 arm64
+# packages); uses sudo when not root. Not part of the test command: the rules'
+# tests run on arm64 there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

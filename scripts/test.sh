@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Sets everything up, builds the game and runs every test: the rules, the
-# window, the game played in real X and Wayland servers and the installed
-# desktop files, both in the ordinary build and with AddressSanitizer and
-# UndefinedBehaviorSanitizer; a minute of fuzzing of the number reader; and
-# the Debian packages, built by dpkg-buildpackage with their build-time
-# tests, checked with lintian and hardening-check, installed and played by
-# their autopkgtest, and built twice to the same bytes. The rules' tests on
-# arm64, armhf and i386 run where dpkg has those architectures already, or
-# with ZAVILTOR_ARCHITECTURES=1, which adds them: the test command leaves
-# dpkg's architectures as it finds them (CI runs those tests in its
-# throwaway roots). Prints each step's time.
+# Sets everything up, checks the C++ tree's format (scripts/check-format.sh),
+# builds the game and runs every test: the rules, the window, the game played
+# in real X and Wayland servers and the installed desktop files, both in the
+# ordinary build and with AddressSanitizer and UndefinedBehaviorSanitizer; a
+# minute of fuzzing of the number reader; and the Debian packages, built by
+# dpkg-buildpackage with their build-time tests, checked with lintian and
+# hardening-check, installed and played by their autopkgtest, and built twice
+# to the same bytes. The rules' tests on arm64, armhf and i386 run where dpkg
+# has those architectures already, or with ZAVILTOR_ARCHITECTURES=1, which
+# adds them: the test command leaves dpkg's architectures as it finds them (CI
+# runs those tests in its throwaway roots). Prints each step's time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,6 +22,7 @@ step() {
 }
 
 step "setup" scripts/setup.sh test
+step "format" scripts/check-format.sh
 
 echo "== ordinary build"
 PRESET=ordinary step "ordinary build" scripts/build.sh

@@ -63,9 +63,6 @@ WindowFontAsDefault::WindowFontAsDefault()
     QApplication::setFont(windowFont);
 }
 
-WindowFontAsDefault::~WindowFontAsDefault()
-{
-    QApplication::setFont(m_desktopFont);
-}
+WindowFontAsDefault::~WindowFontAsDefault() { QApplication::setFont(m_desktopFont); }
 
 } // namespace zaviltor

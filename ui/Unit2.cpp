@@ -2,8 +2,8 @@
 
 #include "Announcer.h"
 #include "Fonts.h"
-#include "boxes/MessageBoxes.h"
 #include "GameError.h"
+#include "boxes/MessageBoxes.h"
 #include "ui_Unit2.h"
 
 #include <QAccessible>
@@ -24,15 +24,11 @@ namespace zaviltor {
 namespace {
 
 // Widens a label to its text, keeping its place and height.
-void fitToText(QLabel* label)
-{
-    label->resize(label->sizeHint().width(), label->height());
-}
+void fitToText(QLabel* label) { label->resize(label->sizeHint().width(), label->height()); }
 
 // Runs one game action, reporting any error it raises in the error box so that
 // no exception reaches Qt's own frames.
-template <typename Action>
-void runAction(QWidget* window, Action&& action)
+template <typename Action> void runAction(QWidget* window, Action&& action)
 {
     try {
         std::forward<Action>(action)();
@@ -89,10 +85,13 @@ TForm2::TForm2(zaviltor::Game::Draw draw, QWidget* parent)
     // A paste too long for a field changes nothing, and the player is told so
     // once the paste has returned.
     const auto warnOfRefusals = [this](zaviltor::LengthLimit& limit, const QString& where) {
-        connect(&limit, &zaviltor::LengthLimit::refused, this,
-                [this, where, most = limit.maxLength()](qsizetype inserted, qsizetype room, bool typed) {
-                    refuseLongText(where, most, inserted, room, typed);
-                }, Qt::QueuedConnection);
+        connect(
+            &limit, &zaviltor::LengthLimit::refused, this,
+            [this, where, most = limit.maxLength()](qsizetype inserted, qsizetype room,
+                                                    bool typed) {
+                refuseLongText(where, most, inserted, room, typed);
+            },
+            Qt::QueuedConnection);
     };
     warnOfRefusals(ui->Edit2->limit(), QStringLiteral("pole „zadej množství vody“"));
     warnOfRefusals(ui->Memo1->limit(), QStringLiteral("rámečku s pravidly hry"));
@@ -124,23 +123,27 @@ QString TForm2::countsHeard() const
 
 // Says what was refused and why, with the numbers grouped as Czech groups
 // them, and what the player can do instead.
-void TForm2::refuseLongText(const QString& where, qsizetype maxLength, qsizetype inserted, qsizetype room, bool typed)
+void TForm2::refuseLongText(const QString& where, qsizetype maxLength, qsizetype inserted,
+                            qsizetype room, bool typed)
 {
     const QLocale czech(QLocale::Czech, QLocale::CzechRepublic);
     // "1 znak", "2 znaky" to "4 znaky", "0 znaků" and "5 znaků" on.
     const auto characters = [&czech](qsizetype n) {
-        const QString noun = n == 1 ? QStringLiteral("znak") : n >= 2 && n <= 4 ? QStringLiteral("znaky")
-                                                                               : QStringLiteral("znaků");
+        const QString noun = n == 1 ? QStringLiteral("znak")
+            : n >= 2 && n <= 4      ? QStringLiteral("znaky")
+                                    : QStringLiteral("znaků");
         return czech.toString(static_cast<qlonglong>(n)) + QChar(0x00A0) + noun;
     };
     QString text;
     if (typed) {
-        text = QStringLiteral("Do %1 se vejde nejvýše %2 a je plné, proto se napsaný znak nepřidal. "
-                              "Chceš-li psát dál, nejdřív část textu smaž.")
+        text = QStringLiteral(
+                   "Do %1 se vejde nejvýše %2 a je plné, proto se napsaný znak nepřidal. "
+                   "Chceš-li psát dál, nejdřív část textu smaž.")
                    .arg(where, characters(maxLength));
     } else {
-        text = QStringLiteral("Vkládaný text má %1, ale do %2 se vejde už jen %3, proto se nevložil "
-                              "a nic se nezměnilo. Vlož kratší text, nebo nejdřív část textu smaž.")
+        text = QStringLiteral(
+                   "Vkládaný text má %1, ale do %2 se vejde už jen %3, proto se nevložil "
+                   "a nic se nezměnilo. Vlož kratší text, nebo nejdřív část textu smaž.")
                    .arg(characters(inserted), where, characters(std::max<qsizetype>(0, room)));
     }
     // One warning at a time: refusals while it is open (only assistive
@@ -168,35 +171,20 @@ void TForm2::clearAcidAmount()
     m_announcer->describe(ui->Button1, QString());
 }
 
-void TForm2::showAttempts(std::int32_t count)
-{
-    setCount(ui->Label6, ui->Label4, count);
-}
+void TForm2::showAttempts(std::int32_t count) { setCount(ui->Label6, ui->Label4, count); }
 
-void TForm2::showExplosions(std::int32_t count)
-{
-    setCount(ui->Label7, ui->Label5, count);
-}
+void TForm2::showExplosions(std::int32_t count) { setCount(ui->Label7, ui->Label5, count); }
 
-std::string TForm2::waterText() const
-{
-    return ui->Edit2->text().toStdString();
-}
+std::string TForm2::waterText() const { return ui->Edit2->text().toStdString(); }
 
-std::string TForm2::decimalSeparator() const
-{
-    return m_decimalSeparator;
-}
+std::string TForm2::decimalSeparator() const { return m_decimalSeparator; }
 
 void TForm2::tell(const std::string& message)
 {
     zaviltor::showMessageBox(this, QString::fromStdString(message));
 }
 
-void TForm2::end()
-{
-    Q_EMIT endRequested();
-}
+void TForm2::end() { Q_EMIT endRequested(); }
 
 // A count is written in plain decimal digits, never grouped; it grows to the
 // right with its text, and a screen reader hears it with the title beside it.
@@ -231,11 +219,8 @@ bool TForm2::event(QEvent* event)
     switch (event->type()) {
     case QEvent::Show:
     case QEvent::Move:
-    case QEvent::WindowActivate:
-        fitOuterSize();
-        break;
-    default:
-        break;
+    case QEvent::WindowActivate: fitOuterSize(); break;
+    default: break;
     }
     return QMainWindow::event(event);
 }

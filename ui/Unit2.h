@@ -3,8 +3,8 @@
 #include "Game.h"
 #include "Host.h"
 
-#include <QMargins>
 #include <QMainWindow>
+#include <QMargins>
 
 #include <memory>
 
@@ -55,7 +55,8 @@ private:
     void setCount(QLabel* count, const QLabel* title, std::int32_t value);
     // Returns both counts as a screen reader hears them.
     QString countsHeard() const;
-    void refuseLongText(const QString& where, qsizetype maxLength, qsizetype inserted, qsizetype room, bool typed);
+    void refuseLongText(const QString& where, qsizetype maxLength, qsizetype inserted,
+                        qsizetype room, bool typed);
     void fitOuterSize();
 
     bool event(QEvent* event) override;

@@ -1,13 +1,14 @@
+#include "Unit2.h"
 #include "start/AppShell.h"
 #include "start/WindowIcons.h"
-#include "Unit2.h"
 
 int main(int argc, char* argv[])
 {
     const auto app = zaviltor::createApplication(argc, argv);
     zaviltor::TForm2 Form2;
-    QObject::connect(&Form2, &zaviltor::TForm2::endRequested, app.get(), [] { QCoreApplication::exit(0); },
-                     Qt::QueuedConnection);
+    QObject::connect(
+        &Form2, &zaviltor::TForm2::endRequested, app.get(), [] { QCoreApplication::exit(0); },
+        Qt::QueuedConnection);
     zaviltor::addIconSizesAfterFirstFrame(Form2);
     Form2.show();
     return app->exec();

@@ -7,26 +7,18 @@
 
 namespace {
 
-const char* fault()
-{
-    std::abort();
-}
+const char* fault() { std::abort(); }
 
-bool asked()
-{
-    std::abort();
-}
+bool asked() { std::abort(); }
 
-void declare(QWidget&)
-{
-    std::abort();
-}
+void declare(QWidget&) { std::abort(); }
 
 constexpr zaviltor::WaylandModality operations = {"6.0.0", &fault, &asked, &asked, &declare};
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) const zaviltor::WaylandModality* zaviltorWaylandModality()
+extern "C" __attribute__((visibility("default"))) const zaviltor::WaylandModality*
+zaviltorWaylandModality()
 {
     return &operations;
 }

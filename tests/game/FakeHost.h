@@ -14,10 +14,19 @@ public:
     std::string separator = ".";
     std::vector<std::string> events;
 
-    void showAcidAmount(std::int32_t amount) override { events.push_back("acid " + std::to_string(amount)); }
+    void showAcidAmount(std::int32_t amount) override
+    {
+        events.push_back("acid " + std::to_string(amount));
+    }
     void clearAcidAmount() override { events.push_back("acid cleared"); }
-    void showAttempts(std::int32_t count) override { events.push_back("attempts " + std::to_string(count)); }
-    void showExplosions(std::int32_t count) override { events.push_back("explosions " + std::to_string(count)); }
+    void showAttempts(std::int32_t count) override
+    {
+        events.push_back("attempts " + std::to_string(count));
+    }
+    void showExplosions(std::int32_t count) override
+    {
+        events.push_back("explosions " + std::to_string(count));
+    }
     std::string waterText() const override { return typed; }
     std::string decimalSeparator() const override { return separator; }
     void tell(const std::string& message) override { events.push_back("tell: " + message); }

@@ -69,11 +69,29 @@ void addHalfwayAbove(std::vector<std::string>& texts, const char* value, mpfr_pr
 
 std::vector<std::string> texts()
 {
-    std::vector<std::string> list = {"0", "-0", "140", "133", "147", "132.9", "147.1", "122.4", "122.6",
-                                     "100.002834", "113050000000000004263e-18", "1e400", "1e4932", "1e-400",
-                                     "1e-4951", "1.18973149535723176506e4932", "abc", "", " 140 ", "5E", "."};
-    for (const char* value : {"1", "1.5", "140", "133", "147", "116.66666666666667", "0.1", "1e300", "1e-300",
-                              "1e4000", "1e-4000", "1e-310", "2.5e-320"}) {
+    std::vector<std::string> list = {"0",
+                                     "-0",
+                                     "140",
+                                     "133",
+                                     "147",
+                                     "132.9",
+                                     "147.1",
+                                     "122.4",
+                                     "122.6",
+                                     "100.002834",
+                                     "113050000000000004263e-18",
+                                     "1e400",
+                                     "1e4932",
+                                     "1e-400",
+                                     "1e-4951",
+                                     "1.18973149535723176506e4932",
+                                     "abc",
+                                     "",
+                                     " 140 ",
+                                     "5E",
+                                     "."};
+    for (const char* value : {"1", "1.5", "140", "133", "147", "116.66666666666667", "0.1", "1e300",
+                              "1e-300", "1e4000", "1e-4000", "1e-310", "2.5e-320"}) {
         addHalfwayAbove(list, value, 64);
         addHalfwayAbove(list, value, 53);
     }
@@ -143,15 +161,17 @@ int main()
         std::printf("%zu %zu %.24s", n, text.size(), text.c_str());
         try {
             const zaviltor::Extended extended = zaviltor::readExtended(text, ".");
-            std::printf(" | %c%016" PRIx64 "p%" PRId32, extended.negative ? '-' : '+', extended.significand,
-                        extended.exponent);
+            std::printf(" | %c%016" PRIx64 "p%" PRId32, extended.negative ? '-' : '+',
+                        extended.significand, extended.exponent);
             const double water = zaviltor::readDouble(text, ".");
             std::printf(" | %016" PRIx64 " |", bitsOf(water));
             for (int acid = 50; acid <= 149; ++acid)
                 std::putchar(zaviltor::isGoodMix(water, zaviltor::waterRequired(acid)) ? '1' : '0');
         } catch (const zaviltor::GameError& error) {
-            std::printf(" | %s", error.message().size() > 60 ? error.message().substr(error.message().size() - 40).c_str()
-                                                             : error.message().c_str());
+            std::printf(" | %s",
+                        error.message().size() > 60
+                            ? error.message().substr(error.message().size() - 40).c_str()
+                            : error.message().c_str());
         }
         std::putchar('\n');
     }

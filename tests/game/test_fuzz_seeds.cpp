@@ -18,7 +18,7 @@ struct Seed {
     const char* message = "";    // the refusal's message; empty: not a number
 };
 
-class FuzzSeed : public testing::TestWithParam<Seed> {};
+class FuzzSeed : public testing::TestWithParam<Seed> { };
 
 TEST_P(FuzzSeed, SeedIsReadAsItsNameSays)
 {
@@ -35,33 +35,29 @@ TEST_P(FuzzSeed, SeedIsReadAsItsNameSays)
         EXPECT_EQ(value, *seed.value);
     } catch (const zaviltor::GameError& error) {
         ASSERT_FALSE(seed.value.has_value()) << error.message();
-        const std::string expected = *seed.message ? seed.message : "'" + text + "' is not a valid floating point value";
+        const std::string expected = *seed.message
+            ? seed.message
+            : "'" + text + "' is not a valid floating point value";
         EXPECT_EQ(error.message(), expected);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, FuzzSeed, testing::Values(
-    Seed{"arabic", 147.5},
-    Seed{"blanks", 140.0},
-    Seed{"comma", 132.9},
-    Seed{"exponent", 150.0},
-    Seed{"exponent-empty", 5.0},
-    Seed{"extended-max", std::nullopt, "Floating point overflow"},
-    Seed{"hex", std::nullopt},
-    Seed{"letters", std::nullopt},
-    Seed{"overflow", std::nullopt, "Floating point overflow"},
-    Seed{"plain", 140.0},
-    Seed{"sign-alone", std::nullopt},
-    Seed{"sign-separator", -0.0},
-    Seed{"tab", std::nullopt},
-    Seed{"underflow", 0.0},
-    Seed{"unread-digit", std::nullopt}
-), [](const auto& info) {
-    std::string name = info.param.name;
-    for (char& c : name)
-        if (c == '-')
-            c = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(
+    Corpus, FuzzSeed,
+    testing::Values(Seed{"arabic", 147.5}, Seed{"blanks", 140.0}, Seed{"comma", 132.9},
+                    Seed{"exponent", 150.0}, Seed{"exponent-empty", 5.0},
+                    Seed{"extended-max", std::nullopt, "Floating point overflow"},
+                    Seed{"hex", std::nullopt}, Seed{"letters", std::nullopt},
+                    Seed{"overflow", std::nullopt, "Floating point overflow"}, Seed{"plain", 140.0},
+                    Seed{"sign-alone", std::nullopt}, Seed{"sign-separator", -0.0},
+                    Seed{"tab", std::nullopt}, Seed{"underflow", 0.0},
+                    Seed{"unread-digit", std::nullopt}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (char& c : name)
+            if (c == '-')
+                c = '_';
+        return name;
+    });
 
 } // namespace

@@ -73,9 +73,11 @@ TEST_F(GameFixture, FifthExplosionShowsTheClosingMessageAndAsksForTheEnd)
 {
     for (int i = 1; i <= 4; ++i) {
         const std::string n = std::to_string(i);
-        EXPECT_EQ(mix("1"), (Events{"attempts " + n, "acid cleared", explosion, "explosions " + n}));
+        EXPECT_EQ(mix("1"),
+                  (Events{"attempts " + n, "acid cleared", explosion, "explosions " + n}));
     }
-    EXPECT_EQ(mix("1"), (Events{"attempts 5", "acid cleared", explosion, "explosions 5", overdone, "end"}));
+    EXPECT_EQ(mix("1"),
+              (Events{"attempts 5", "acid cleared", explosion, "explosions 5", overdone, "end"}));
 }
 
 TEST_F(GameFixture, CountsReachTwoDigitsWhenThePlayerGoesOnMixing)
@@ -111,7 +113,7 @@ struct FailedMix {
     std::string message;
 };
 
-class FailedMixFixture : public GameFixture, public testing::WithParamInterface<FailedMix> {};
+class FailedMixFixture : public GameFixture, public testing::WithParamInterface<FailedMix> { };
 
 TEST_P(FailedMixFixture, FailedMixRaisesItsErrorAndChangesNothing)
 {
@@ -130,12 +132,14 @@ TEST_P(FailedMixFixture, FailedMixRaisesItsErrorAndChangesNothing)
     EXPECT_EQ(game.state(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, FailedMixFixture, testing::Values(
-    FailedMix{"NotANumber", "abc", "'abc' is not a valid floating point value"},
-    FailedMix{"EmptyField", "", "'' is not a valid floating point value"},
-    FailedMix{"TooLargeForADouble", "1e400", "Floating point overflow"},
-    FailedMix{"TooLargeForTheExtendedType", "1e5000", "'1e5000' is not a valid floating point value"}
-), [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Texts, FailedMixFixture,
+    testing::Values(FailedMix{"NotANumber", "abc", "'abc' is not a valid floating point value"},
+                    FailedMix{"EmptyField", "", "'' is not a valid floating point value"},
+                    FailedMix{"TooLargeForADouble", "1e400", "Floating point overflow"},
+                    FailedMix{"TooLargeForTheExtendedType", "1e5000",
+                              "'1e5000' is not a valid floating point value"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct Judgement {
     const char* name;
@@ -145,7 +149,7 @@ struct Judgement {
     bool succeeds;
 };
 
-class JudgementFixture : public GameFixture, public testing::WithParamInterface<Judgement> {};
+class JudgementFixture : public GameFixture, public testing::WithParamInterface<Judgement> { };
 
 TEST_P(JudgementFixture, MixSucceedsWithinOneTwentiethOfTheWaterRequired)
 {
@@ -158,16 +162,17 @@ TEST_P(JudgementFixture, MixSucceedsWithinOneTwentiethOfTheWaterRequired)
     EXPECT_EQ(game.state().ExplosionCount, row.succeeds ? 0 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bounds, JudgementFixture, testing::Values(
-    Judgement{"Exact140For60", 60, "140", ".", true},
-    Judgement{"LowerBound133For60", 60, "133", ".", true},
-    Judgement{"UpperBound147For60", 60, "147", ",", true},
-    Judgement{"JustBelowLowerBoundFor60", 60, "132,9", ",", false},
-    Judgement{"JustAboveUpperBoundFor60", 60, "147.1", ".", false},
-    Judgement{"InsideTheThirdsFor50", 50, "122.4", ".", true},
-    Judgement{"OutsideTheThirdsFor50", 50, "122,6", ",", false},
-    Judgement{"NegativeWaterFor60", 60, "-140", ".", false}
-), [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, JudgementFixture,
+    testing::Values(Judgement{"Exact140For60", 60, "140", ".", true},
+                    Judgement{"LowerBound133For60", 60, "133", ".", true},
+                    Judgement{"UpperBound147For60", 60, "147", ",", true},
+                    Judgement{"JustBelowLowerBoundFor60", 60, "132,9", ",", false},
+                    Judgement{"JustAboveUpperBoundFor60", 60, "147.1", ".", false},
+                    Judgement{"InsideTheThirdsFor50", 50, "122.4", ".", true},
+                    Judgement{"OutsideTheThirdsFor50", 50, "122,6", ",", false},
+                    Judgement{"NegativeWaterFor60", 60, "-140", ".", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NewAcid, ClockSeededDrawGivesAmountsFrom50To149AndReachesEveryOne)
 {

@@ -8,10 +8,10 @@
 #include <optional>
 #include <random>
 
-#include <mpfr.h>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <mpfr.h>
 #include <string>
 
 using zaviltor::Extended;
@@ -35,12 +35,14 @@ struct Refused {
     std::string message; // empty: not a number
 };
 
-template <typename Row>
-std::string rowName(const testing::TestParamInfo<Row>& info) { return info.param.name; }
+template <typename Row> std::string rowName(const testing::TestParamInfo<Row>& info)
+{
+    return info.param.name;
+}
 
 std::string zeros(std::size_t n) { return std::string(n, '0'); }
 
-class ReaderAccepts : public testing::TestWithParam<Accepted> {};
+class ReaderAccepts : public testing::TestWithParam<Accepted> { };
 
 TEST_P(ReaderAccepts, TextIsReadAsItsValue)
 {
@@ -86,7 +88,8 @@ void requireStrtoldOfTheExtendedType()
 {
     if constexpr (!strtoldIsExtended)
         GTEST_SKIP() << "long double is not the extended type here";
-    ASSERT_STREQ(std::localeconv()->decimal_point, ".") << "strtold would not read the C locale's point";
+    ASSERT_STREQ(std::localeconv()->decimal_point, ".")
+        << "strtold would not read the C locale's point";
 }
 
 class ReaderAgreesWithStrtold : public testing::TestWithParam<Accepted> {
@@ -107,7 +110,8 @@ TEST_P(ReaderAgreesWithStrtold, TextIsReadToTheSameExtendedValueAsStrtoldReadsIt
     EXPECT_EQ(readExtended(row.text, row.separator), *expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ReaderAgreesWithStrtold, testing::ValuesIn(acceptedTexts), rowName<Accepted>);
+INSTANTIATE_TEST_SUITE_P(Texts, ReaderAgreesWithStrtold, testing::ValuesIn(acceptedTexts),
+                         rowName<Accepted>);
 
 // Random numbers of every length and size, the subnormal range and both ends
 // of the type's range among them. Exponents stay within four digits below
@@ -115,7 +119,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, ReaderAgreesWithStrtold, testing::ValuesIn(accep
 TEST_F(ReaderAgreesWithStrtoldSweep, RandomNumbersAreReadAsStrtoldReadsThem)
 {
     std::mt19937_64 random(20261218);
-    const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
     const std::string separators[] = {".", ",", "\u066B"};
     long accepted = 0, overflows = 0, subnormal = 0;
     for (int i = 0; i < 200000; ++i) {
@@ -130,12 +136,13 @@ TEST_F(ReaderAgreesWithStrtoldSweep, RandomNumbersAreReadAsStrtoldReadsThem)
         const int point = pick(0, length);
         // Mostly ordinary sizes; now and then the edges of the range.
         const int exponent = i % 4 == 0 ? pick(4900, 4960) - point
-                           : i % 4 == 1 ? pick(-4999, -4900)
-                           : small      ? pick(-30, 30) + (length - point)
+            : i % 4 == 1                ? pick(-4999, -4900)
+            : small                     ? pick(-30, 30) + (length - point)
                                         : pick(-320, 320);
         if (exponent < -4999)
             continue;
-        std::string text = (pick(0, 1) ? "-" : "") + digits.substr(0, point) + separator + digits.substr(point);
+        std::string text = (pick(0, 1) ? "-" : "") + digits.substr(0, point) + separator
+            + digits.substr(point);
         if (exponent != 0 || pick(0, 1))
             text += (pick(0, 1) ? "e" : "E") + std::to_string(exponent);
         const std::optional<Extended> expected = strtoldReading(text, separator);
@@ -146,7 +153,8 @@ TEST_F(ReaderAgreesWithStrtoldSweep, RandomNumbersAreReadAsStrtoldReadsThem)
             ++accepted;
             subnormal += value.significand != 0 && value.exponent < -16382 - 63;
         } catch (const GameError&) {
-            ASSERT_FALSE(expected.has_value()) << "refused, but strtold reads " << text.substr(0, 80);
+            ASSERT_FALSE(expected.has_value())
+                << "refused, but strtold reads " << text.substr(0, 80);
             ++overflows;
         }
     }
@@ -163,17 +171,22 @@ TEST_F(ReaderAgreesWithStrtoldSweep, RandomNumbersAreReadAsStrtoldReadsThem)
 TEST_F(ReaderAgreesWithStrtoldSweep, HalfwayPointsAndTheirNeighboursAreReadAsStrtoldReadsThem)
 {
     std::mt19937_64 random(18122026);
-    const auto pick = [&random](long low, long high) { return std::uniform_int_distribution<long>(low, high)(random); };
+    const auto pick = [&random](long low, long high) {
+        return std::uniform_int_distribution<long>(low, high)(random);
+    };
     mpfr_t half;
     mpfr_init2(half, 66);
     long checked = 0;
     for (int i = 0; i < 3000; ++i) {
         // An odd multiple of 2^(e-1): halfway between two values of 64 bits
         // at 2^e, in every part of the range, subnormals included.
-        const long e = i % 3 == 0 ? pick(-200, 200) : i % 3 == 1 ? pick(-16445, -16300) : pick(-16300, 16300);
+        const long e = i % 3 == 0 ? pick(-200, 200)
+            : i % 3 == 1          ? pick(-16445, -16300)
+                                  : pick(-16300, 16300);
         const std::uint64_t significand = random() | (std::uint64_t{1} << 63);
         mpfr_set_ui_2exp(half, static_cast<unsigned long>(significand >> 32), 33, MPFR_RNDN);
-        mpfr_add_ui(half, half, static_cast<unsigned long>(significand & 0xFFFFFFFFu) * 2 + 1, MPFR_RNDN);
+        mpfr_add_ui(half, half, static_cast<unsigned long>(significand & 0xFFFFFFFFu) * 2 + 1,
+                    MPFR_RNDN);
         mpfr_mul_2si(half, half, e - 1, MPFR_RNDN);
         mpfr_exp_t point = 0;
         char* digits = mpfr_get_str(nullptr, &point, 10, 12000, half, MPFR_RNDN);
@@ -188,12 +201,14 @@ TEST_F(ReaderAgreesWithStrtoldSweep, HalfwayPointsAndTheirNeighboursAreReadAsStr
         --below[k];
         const std::string tail(static_cast<std::size_t>(pick(0, 3000)), '0');
         const std::string exponent = "e" + std::to_string(point);
-        for (const std::string& mantissa : {exact, exact + tail + "1", below + std::string(tail.size() + 1, '9')}) {
+        for (const std::string& mantissa :
+             {exact, exact + tail + "1", below + std::string(tail.size() + 1, '9')}) {
             const std::string text = "0." + mantissa + exponent;
             const std::optional<Extended> expected = strtoldReading(text, ".");
             if (!expected)
                 continue;
-            ASSERT_EQ(readExtended(text, "."), *expected) << text.substr(0, 60) << "... of " << text.size();
+            ASSERT_EQ(readExtended(text, "."), *expected)
+                << text.substr(0, 60) << "... of " << text.size();
             ++checked;
         }
     }
@@ -201,7 +216,7 @@ TEST_F(ReaderAgreesWithStrtoldSweep, HalfwayPointsAndTheirNeighboursAreReadAsStr
     EXPECT_GT(checked, 8000);
 }
 
-class ReaderRefuses : public testing::TestWithParam<Refused> {};
+class ReaderRefuses : public testing::TestWithParam<Refused> { };
 
 TEST_P(ReaderRefuses, TextFailsWithItsMessage)
 {
@@ -217,42 +232,39 @@ TEST_P(ReaderRefuses, TextFailsWithItsMessage)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ReaderRefuses, testing::Values(
-    Refused{"Letters", "abc", ".", ""},
-    Refused{"Empty", "", ".", ""},
-    Refused{"BlanksOnly", "   ", ",", ""},
-    Refused{"PlusAlone", "+", ".", ""},
-    Refused{"MinusAlone", "-", ",", ""},
-    Refused{"TabBefore", "\t140", ".", ""},
-    Refused{"TabAfter", "140\t", ".", ""},
-    Refused{"NewlineAfter", "140\n", ".", ""},
-    Refused{"BlankInside", "1 40", ".", ""},
-    Refused{"TwoSeparators", "1.2.3", ".", ""},
-    Refused{"CommaWhenPointIsTheSeparator", "132,9", ".", ""},
-    Refused{"PointWhenCommaIsTheSeparator", "132.9", ",", ""},
-    Refused{"Grouping", "1,000.5", ".", ""},
-    Refused{"TwoSigns", "+-1", ".", ""},
-    Refused{"ExponentAlone", "e5", ".", ""},
-    Refused{"ExponentTwice", "1e5e", ".", ""},
-    Refused{"ExponentTwoSigns", "1e+-5", ".", ""},
-    Refused{"ExponentWithSeparator", "1e2.5", ".", ""},
-    Refused{"Hexadecimal", "0x10", ".", ""},
-    Refused{"Infinity", "inf", ".", ""},
-    Refused{"NotANumber", "nan", ".", ""},
-    Refused{"ExponentDigitLeftUnread", "1e5000", ".", ""},
-    Refused{"NegativeExponentDigitLeftUnread", "1e-5000", ".", ""},
-    Refused{"SmallValueWithDigitLeftUnread", "0.0001e5000", ".", ""},
-    Refused{"OverflowsExtendedByExponent", "1e4933", ".", ""},
-    Refused{"OverflowsExtendedByDigits", "1" + zeros(5000), ".", ""},
-    Refused{"QuoteAndPercentKeptInMessage", "'%s%n'", ".", ""},
-    Refused{"NulCharacterKeptInMessage", std::string("1\0" "2", 3), ".", ""},
-    Refused{"DoubleOverflow", "1e400", ".", "Floating point overflow"},
-    Refused{"NegativeDoubleOverflow", "-1e400", ",", "Floating point overflow"},
-    Refused{"ExponentReaching500", "1e500", ".", "Floating point overflow"},
-    Refused{"ExponentReaching500AfterLeadingZero", "1e0500", ".", "Floating point overflow"},
-    Refused{"JustAboveLargestDouble", "1.8e308", ".", "Floating point overflow"},
-    Refused{"LargestExtendedDecade", "1e4932", ".", "Floating point overflow"}
-), rowName<Refused>);
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ReaderRefuses,
+    testing::Values(
+        Refused{"Letters", "abc", ".", ""}, Refused{"Empty", "", ".", ""},
+        Refused{"BlanksOnly", "   ", ",", ""}, Refused{"PlusAlone", "+", ".", ""},
+        Refused{"MinusAlone", "-", ",", ""}, Refused{"TabBefore", "\t140", ".", ""},
+        Refused{"TabAfter", "140\t", ".", ""}, Refused{"NewlineAfter", "140\n", ".", ""},
+        Refused{"BlankInside", "1 40", ".", ""}, Refused{"TwoSeparators", "1.2.3", ".", ""},
+        Refused{"CommaWhenPointIsTheSeparator", "132,9", ".", ""},
+        Refused{"PointWhenCommaIsTheSeparator", "132.9", ",", ""},
+        Refused{"Grouping", "1,000.5", ".", ""}, Refused{"TwoSigns", "+-1", ".", ""},
+        Refused{"ExponentAlone", "e5", ".", ""}, Refused{"ExponentTwice", "1e5e", ".", ""},
+        Refused{"ExponentTwoSigns", "1e+-5", ".", ""},
+        Refused{"ExponentWithSeparator", "1e2.5", ".", ""}, Refused{"Hexadecimal", "0x10", ".", ""},
+        Refused{"Infinity", "inf", ".", ""}, Refused{"NotANumber", "nan", ".", ""},
+        Refused{"ExponentDigitLeftUnread", "1e5000", ".", ""},
+        Refused{"NegativeExponentDigitLeftUnread", "1e-5000", ".", ""},
+        Refused{"SmallValueWithDigitLeftUnread", "0.0001e5000", ".", ""},
+        Refused{"OverflowsExtendedByExponent", "1e4933", ".", ""},
+        Refused{"OverflowsExtendedByDigits", "1" + zeros(5000), ".", ""},
+        Refused{"QuoteAndPercentKeptInMessage", "'%s%n'", ".", ""},
+        Refused{"NulCharacterKeptInMessage",
+                std::string("1\0"
+                            "2",
+                            3),
+                ".", ""},
+        Refused{"DoubleOverflow", "1e400", ".", "Floating point overflow"},
+        Refused{"NegativeDoubleOverflow", "-1e400", ",", "Floating point overflow"},
+        Refused{"ExponentReaching500", "1e500", ".", "Floating point overflow"},
+        Refused{"ExponentReaching500AfterLeadingZero", "1e0500", ".", "Floating point overflow"},
+        Refused{"JustAboveLargestDouble", "1.8e308", ".", "Floating point overflow"},
+        Refused{"LargestExtendedDecade", "1e4932", ".", "Floating point overflow"}),
+    rowName<Refused>);
 
 // Extended values as bit patterns: the significand with its top bit set, and
 // the power of two of its lowest bit.
@@ -269,7 +281,7 @@ struct ExtendedRow {
     Extended value;
 };
 
-class ReaderExtended : public testing::TestWithParam<ExtendedRow> {};
+class ReaderExtended : public testing::TestWithParam<ExtendedRow> { };
 
 TEST_P(ReaderExtended, TextRoundsToTheNearestExtendedValueTiesToEven)
 {
@@ -278,26 +290,35 @@ TEST_P(ReaderExtended, TextRoundsToTheNearestExtendedValueTiesToEven)
 
 // 1 + 2^-64 lies halfway between 1 and 1 + 2^-63; 1 + 3 x 2^-64 halfway
 // between 1 + 2^-63 and 1 + 2^-62.
-const std::string halfwayAboveOne = "1.0000000000000000000542101086242752217003726400434970855712890625";
-const std::string halfwayAboveOnePlusUlp = "1.0000000000000000001626303258728256651011179201304912567138671875";
+const std::string halfwayAboveOne =
+    "1.0000000000000000000542101086242752217003726400434970855712890625";
+const std::string halfwayAboveOnePlusUlp =
+    "1.0000000000000000001626303258728256651011179201304912567138671875";
 
-INSTANTIATE_TEST_SUITE_P(Values, ReaderExtended, testing::Values(
-    ExtendedRow{"One", "1", one},
-    ExtendedRow{"MinusOne", "-1", bits(top, -63, true)},
-    ExtendedRow{"ZeroHasNoSignificand", "0", bits(0, 0)},
-    ExtendedRow{"MinusZeroKeepsItsSign", "-0", bits(0, 0, true)},
-    ExtendedRow{"OnePlusTwoToMinus60IsExact", "1.00000000000000000086736173798840354720596224069595336914062500", bits(top | 8, -63)},
-    ExtendedRow{"HalfwayTieGoesDownToEven", halfwayAboveOne, one},
-    ExtendedRow{"HalfwayTieGoesUpToEven", halfwayAboveOnePlusUlp, bits(top | 2, -63)},
-    ExtendedRow{"DigitFarBeyondThoseKeptRoundsAHalfwayValueUp", halfwayAboveOne + zeros(20000) + "1", bits(top | 1, -63)},
-    ExtendedRow{"ZerosFarBeyondThoseKeptLeaveAHalfwayValue", halfwayAboveOne + zeros(20000), one},
-    ExtendedRow{"LargestValue", "1.18973149535723176502e4932", bits(~std::uint64_t{0}, 16383 - 63)},
-    ExtendedRow{"SmallestNormal", "3.36210314311209350626e-4932", bits(top, -16382 - 63)},
-    ExtendedRow{"SmallestSubnormal", "3.64519953188247460253e-4951", bits(top, -16445 - 63)},
-    ExtendedRow{"JustAboveHalfTheSmallestSubnormalRoundsUp", "1.9e-4951", bits(top, -16445 - 63)},
-    ExtendedRow{"JustBelowHalfTheSmallestSubnormalIsZero", "1.8e-4951", bits(0, 0)},
-    ExtendedRow{"SubnormalKeepsFewerBits", "1e-4940", bits(0xCC64F1CC40000000u, -16474)}
-), rowName<ExtendedRow>);
+INSTANTIATE_TEST_SUITE_P(
+    Values, ReaderExtended,
+    testing::Values(
+        ExtendedRow{"One", "1", one}, ExtendedRow{"MinusOne", "-1", bits(top, -63, true)},
+        ExtendedRow{"ZeroHasNoSignificand", "0", bits(0, 0)},
+        ExtendedRow{"MinusZeroKeepsItsSign", "-0", bits(0, 0, true)},
+        ExtendedRow{"OnePlusTwoToMinus60IsExact",
+                    "1.00000000000000000086736173798840354720596224069595336914062500",
+                    bits(top | 8, -63)},
+        ExtendedRow{"HalfwayTieGoesDownToEven", halfwayAboveOne, one},
+        ExtendedRow{"HalfwayTieGoesUpToEven", halfwayAboveOnePlusUlp, bits(top | 2, -63)},
+        ExtendedRow{"DigitFarBeyondThoseKeptRoundsAHalfwayValueUp",
+                    halfwayAboveOne + zeros(20000) + "1", bits(top | 1, -63)},
+        ExtendedRow{"ZerosFarBeyondThoseKeptLeaveAHalfwayValue", halfwayAboveOne + zeros(20000),
+                    one},
+        ExtendedRow{"LargestValue", "1.18973149535723176502e4932",
+                    bits(~std::uint64_t{0}, 16383 - 63)},
+        ExtendedRow{"SmallestNormal", "3.36210314311209350626e-4932", bits(top, -16382 - 63)},
+        ExtendedRow{"SmallestSubnormal", "3.64519953188247460253e-4951", bits(top, -16445 - 63)},
+        ExtendedRow{"JustAboveHalfTheSmallestSubnormalRoundsUp", "1.9e-4951",
+                    bits(top, -16445 - 63)},
+        ExtendedRow{"JustBelowHalfTheSmallestSubnormalIsZero", "1.8e-4951", bits(0, 0)},
+        ExtendedRow{"SubnormalKeepsFewerBits", "1e-4940", bits(0xCC64F1CC40000000u, -16474)}),
+    rowName<ExtendedRow>);
 
 TEST(ReaderRounding, ToDoubleRoundsTheExtendedValueOnceMore)
 {
@@ -312,7 +333,8 @@ TEST(ReaderRounding, ToDoubleRoundsTheExtendedValueOnceMore)
     EXPECT_EQ(zaviltor::toDouble(bits(top | (top >> 1), -1075 - 63)), 0x1p-1074);
     EXPECT_EQ(zaviltor::toDouble(bits(top, -1076 - 63, true)), -0.0);
     EXPECT_TRUE(std::signbit(zaviltor::toDouble(bits(top, -1076 - 63, true))));
-    EXPECT_EQ(zaviltor::toDouble(bits(~std::uint64_t{0}, 1023 - 63)), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(zaviltor::toDouble(bits(~std::uint64_t{0}, 1023 - 63)),
+              std::numeric_limits<double>::infinity());
     EXPECT_EQ(zaviltor::toDouble(bits(~std::uint64_t{0} << 11, 1023 - 63)), DBL_MAX);
 }
 

@@ -27,7 +27,10 @@ TEST(RandomDraw, EveryDrawIsFrom0To99AndEveryValueIsReached)
 TEST(RandomDraw, GeneratorIsReseededFromTheClockAtEveryDraw)
 {
     int calls = 0;
-    zaviltor::RandomDraw draw([&calls] { ++calls; return 12345u; });
+    zaviltor::RandomDraw draw([&calls] {
+        ++calls;
+        return 12345u;
+    });
     const int first = draw();
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(draw(), first);

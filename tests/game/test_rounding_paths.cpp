@@ -60,7 +60,7 @@ struct PathRow {
 
 std::string rowName(const testing::TestParamInfo<PathRow>& info) { return info.param.name; }
 
-class ReaderPath : public testing::TestWithParam<PathRow> {};
+class ReaderPath : public testing::TestWithParam<PathRow> { };
 
 TEST_P(ReaderPath, TextTakesItsWayAndIsReadAsMpfrRoundsIt)
 {
@@ -73,31 +73,36 @@ TEST_P(ReaderPath, TextTakesItsWayAndIsReadAsMpfrRoundsIt)
 
 // 1 + 2^-64, halfway between 1 and the next extended value: its first 38
 // digits lie below it and the next 38-digit number above.
-const std::string halfwayAboveOne = "1.0000000000000000000542101086242752217003726400434970855712890625";
+const std::string halfwayAboveOne =
+    "1.0000000000000000000542101086242752217003726400434970855712890625";
 
-INSTANTIATE_TEST_SUITE_P(Texts, ReaderPath, testing::Values(
-    PathRow{"NoNonzeroDigitIsZero", "-0.000e7", RoundingPath::Zero},
-    PathRow{"IntegerTimesAnExactPower", "140", RoundingPath::Product},
-    PathRow{"DecimalFractionTimesARoundedPower", "132.9", RoundingPath::Product},
-    PathRow{"SeventeenDigits", "116.66666666666667", RoundingPath::Product},
-    PathRow{"ThirtyEightDigits", "1.2345678901234567890123456789012345678", RoundingPath::Product},
-    PathRow{"ThousandsOfDigitsDecidedByTheirFirst38", "3." + std::string(13000, '3'), RoundingPath::Product},
-    PathRow{"LargestExactPower", "1e55", RoundingPath::Product},
-    PathRow{"SmallestPowerOfTheTable", "1e-343", RoundingPath::Product},
-    PathRow{"LargestPowerOfTheTable", "1e308", RoundingPath::Product},
-    // 8930413224313367611 = 2^-66 modulo 5^27, so the text lies 1/5^27 of
-    // half a unit of the 64th bit from a halfway point: closer than the
-    // product's error.
-    PathRow{"ShortTextCloserToAHalfwayPointThanTheProductsError", "0.000000008930413224313367611",
-            RoundingPath::ExactQuotient},
-    PathRow{"HalfwayPointBetweenItsFirst38DigitsAndTheNext", halfwayAboveOne, RoundingPath::Mpfr},
-    PathRow{"PowerBelowTheTable", "1e-344", RoundingPath::Mpfr},
-    PathRow{"PowerAboveTheTable", "1e309", RoundingPath::Mpfr},
-    PathRow{"SubnormalExtended", "1e-4940", RoundingPath::Mpfr},
-    PathRow{"FarAboveTheLargest", "1e4999", RoundingPath::BeyondRange},
-    PathRow{"FarBelowTheSmallest", "1e-4999", RoundingPath::BeyondRange},
-    PathRow{"NotANumber", "1e+-2", std::nullopt}
-), rowName);
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ReaderPath,
+    testing::Values(PathRow{"NoNonzeroDigitIsZero", "-0.000e7", RoundingPath::Zero},
+                    PathRow{"IntegerTimesAnExactPower", "140", RoundingPath::Product},
+                    PathRow{"DecimalFractionTimesARoundedPower", "132.9", RoundingPath::Product},
+                    PathRow{"SeventeenDigits", "116.66666666666667", RoundingPath::Product},
+                    PathRow{"ThirtyEightDigits", "1.2345678901234567890123456789012345678",
+                            RoundingPath::Product},
+                    PathRow{"ThousandsOfDigitsDecidedByTheirFirst38",
+                            "3." + std::string(13000, '3'), RoundingPath::Product},
+                    PathRow{"LargestExactPower", "1e55", RoundingPath::Product},
+                    PathRow{"SmallestPowerOfTheTable", "1e-343", RoundingPath::Product},
+                    PathRow{"LargestPowerOfTheTable", "1e308", RoundingPath::Product},
+                    // 8930413224313367611 = 2^-66 modulo 5^27, so the text
+                    // lies 1/5^27 of half a unit of the 64th bit from a
+                    // halfway point: closer than the product's error.
+                    PathRow{"ShortTextCloserToAHalfwayPointThanTheProductsError",
+                            "0.000000008930413224313367611", RoundingPath::ExactQuotient},
+                    PathRow{"HalfwayPointBetweenItsFirst38DigitsAndTheNext", halfwayAboveOne,
+                            RoundingPath::Mpfr},
+                    PathRow{"PowerBelowTheTable", "1e-344", RoundingPath::Mpfr},
+                    PathRow{"PowerAboveTheTable", "1e309", RoundingPath::Mpfr},
+                    PathRow{"SubnormalExtended", "1e-4940", RoundingPath::Mpfr},
+                    PathRow{"FarAboveTheLargest", "1e4999", RoundingPath::BeyondRange},
+                    PathRow{"FarBelowTheSmallest", "1e-4999", RoundingPath::BeyondRange},
+                    PathRow{"NotANumber", "1e+-2", std::nullopt}),
+    rowName);
 
 // The halfway points between neighbouring extended values, cut to 19 to 45
 // significant digits, and the cut's last digit one up: texts that lie as
@@ -107,7 +112,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, ReaderPath, testing::Values(
 TEST(ReaderPathSweep, TextsNearHalfwayPointsAreReadAsMpfrRoundsThemByWhicheverWay)
 {
     std::mt19937_64 random(20270102);
-    const auto pick = [&random](long low, long high) { return std::uniform_int_distribution<long>(low, high)(random); };
+    const auto pick = [&random](long low, long high) {
+        return std::uniform_int_distribution<long>(low, high)(random);
+    };
     mpfr_t half;
     mpfr_init2(half, 66);
     long byProduct = 0, otherwise = 0;
@@ -117,7 +124,8 @@ TEST(ReaderPathSweep, TextsNearHalfwayPointsAreReadAsMpfrRoundsThemByWhicheverWa
         const long e = pick(-1130, 997);
         const std::uint64_t significand = random() | (std::uint64_t{1} << 63);
         mpfr_set_ui_2exp(half, static_cast<unsigned long>(significand >> 32), 33, MPFR_RNDN);
-        mpfr_add_ui(half, half, static_cast<unsigned long>(significand & 0xFFFFFFFFu) * 2 + 1, MPFR_RNDN);
+        mpfr_add_ui(half, half, static_cast<unsigned long>(significand & 0xFFFFFFFFu) * 2 + 1,
+                    MPFR_RNDN);
         mpfr_mul_2si(half, half, e - 1, MPFR_RNDN);
         const auto cut = static_cast<std::size_t>(pick(19, 45));
         mpfr_exp_t point = 0;
@@ -132,7 +140,8 @@ TEST(ReaderPathSweep, TextsNearHalfwayPointsAreReadAsMpfrRoundsThemByWhicheverWa
         for (const std::string& mantissa : {below, above}) {
             const std::string text = "0." + mantissa + "e" + std::to_string(point);
             ASSERT_EQ(zaviltor::readExtended(text, "."), mpfrReading(text)) << text;
-            (zaviltor::roundingPath(text, ".") == RoundingPath::Product ? byProduct : otherwise) += 1;
+            (zaviltor::roundingPath(text, ".") == RoundingPath::Product ? byProduct
+                                                                        : otherwise) += 1;
         }
     }
     mpfr_clear(half);
@@ -150,7 +159,8 @@ TEST(PowersOfFive, EachIsFiveToItsPowerRoundedDownTo128Bits)
     mpfr_init2(power, 128);
     mpfr_init2(entry, 128);
     mpfr_set_ui(five, 5, MPFR_RNDN);
-    for (int q = zaviltor::PowersOfFiveRange::smallest; q <= zaviltor::PowersOfFiveRange::largest; ++q) {
+    for (int q = zaviltor::PowersOfFiveRange::smallest; q <= zaviltor::PowersOfFiveRange::largest;
+         ++q) {
         SCOPED_TRACE(q);
         const int exact = mpfr_pow_si(power, five, q, MPFR_RNDZ);
         EXPECT_EQ(exact == 0, q >= 0 && q <= zaviltor::PowersOfFiveRange::largestExact);
@@ -161,7 +171,8 @@ TEST(PowersOfFive, EachIsFiveToItsPowerRoundedDownTo128Bits)
         for (const std::uint64_t word : {p.significand.hi, p.significand.lo})
             for (const int shift : {32, 0}) {
                 mpfr_mul_2ui(entry, entry, 32, MPFR_RNDN);
-                mpfr_add_ui(entry, entry, static_cast<unsigned long>((word >> shift) & 0xFFFFFFFFu), MPFR_RNDN);
+                mpfr_add_ui(entry, entry, static_cast<unsigned long>((word >> shift) & 0xFFFFFFFFu),
+                            MPFR_RNDN);
             }
         mpfr_mul_2si(entry, entry, p.binaryExponent, MPFR_RNDN);
         EXPECT_TRUE(mpfr_equal_p(entry, power));

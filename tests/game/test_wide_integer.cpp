@@ -28,8 +28,10 @@ struct Quotient {
     std::uint64_t divisor;
 };
 
-template <typename Row>
-std::string rowName(const testing::TestParamInfo<Row>& info) { return info.param.name; }
+template <typename Row> std::string rowName(const testing::TestParamInfo<Row>& info)
+{
+    return info.param.name;
+}
 
 const Product products[] = {
     {"zero", 0, max64},
@@ -48,7 +50,9 @@ const Quotient quotients[] = {
     {"a_remainder_from_the_lowest_limb", {0, 7}, 5},
     {"zero", {0, 0}, 3},
     {"below_the_divisor", {0, 1220703124}, 1220703125},
-    {"a_remainder_carried_through_every_limb", {0x123456789ABCDEF0u, 0x0FEDCBA987654321u}, 0xFFFFFFFBu},
+    {"a_remainder_carried_through_every_limb",
+     {0x123456789ABCDEF0u, 0x0FEDCBA987654321u},
+     0xFFFFFFFBu},
 };
 
 } // namespace
@@ -58,7 +62,7 @@ __extension__ typedef unsigned __int128 Native;
 
 Native native(const Wide& x) { return (Native{x.hi} << 64) | x.lo; }
 
-class WideProduct : public testing::TestWithParam<Product> {};
+class WideProduct : public testing::TestWithParam<Product> { };
 
 TEST_P(WideProduct, IsTheProductThatTheCompilersOwn128BitIntegersGive)
 {
@@ -70,7 +74,7 @@ TEST_P(WideProduct, IsTheProductThatTheCompilersOwn128BitIntegersGive)
 }
 INSTANTIATE_TEST_SUITE_P(Factors, WideProduct, testing::ValuesIn(products), rowName<Product>);
 
-class WideQuotient : public testing::TestWithParam<Quotient> {};
+class WideQuotient : public testing::TestWithParam<Quotient> { };
 
 TEST_P(WideQuotient, IsTheQuotientAndRemainderThatTheCompilersOwn128BitIntegersGive)
 {
@@ -132,7 +136,7 @@ struct WideFactors {
     Wide b;
 };
 
-class WideByWide : public testing::TestWithParam<WideFactors> {};
+class WideByWide : public testing::TestWithParam<WideFactors> { };
 
 // MPFR's product at 256 bits is exact, on every architecture.
 TEST_P(WideByWide, IsTheExactProductOf256Bits)
@@ -153,14 +157,18 @@ TEST_P(WideByWide, IsTheExactProductOf256Bits)
         mpfr_clear(x);
 }
 
-INSTANTIATE_TEST_SUITE_P(Factors, WideByWide, testing::Values(
-    WideFactors{"zero", {0, 0}, {max64, max64}},
-    WideFactors{"one", {0, 1}, {0x0123456789ABCDEFu, 0xFEDCBA9876543210u}},
-    WideFactors{"the_largest_factors", {max64, max64}, {max64, max64}},
-    WideFactors{"a_low_word_of_zero_as_a_short_number_shifted_up_has", {0x8AC7230489E7FFFFu, 0}, {max64, max64}},
-    WideFactors{"every_middle_sum_carries", {max64, 1}, {1, max64}},
-    WideFactors{"a_power_of_five_times_38_digits", {0x4B3B4CA85A86C47Au, 0x098A223FFFFFFFFFu},
-                {0xD0CF4B50CFE20765u, 0xFFF4B4E3F741CF6Du}}
-), [](const testing::TestParamInfo<WideFactors>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Factors, WideByWide,
+    testing::Values(WideFactors{"zero", {0, 0}, {max64, max64}},
+                    WideFactors{"one", {0, 1}, {0x0123456789ABCDEFu, 0xFEDCBA9876543210u}},
+                    WideFactors{"the_largest_factors", {max64, max64}, {max64, max64}},
+                    WideFactors{"a_low_word_of_zero_as_a_short_number_shifted_up_has",
+                                {0x8AC7230489E7FFFFu, 0},
+                                {max64, max64}},
+                    WideFactors{"every_middle_sum_carries", {max64, 1}, {1, max64}},
+                    WideFactors{"a_power_of_five_times_38_digits",
+                                {0x4B3B4CA85A86C47Au, 0x098A223FFFFFFFFFu},
+                                {0xD0CF4B50CFE20765u, 0xFFF4B4E3F741CF6Du}}),
+    [](const testing::TestParamInfo<WideFactors>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -13,17 +13,19 @@
 inline void quietOffscreenNotices()
 {
     static QtMessageHandler previous = nullptr;
-    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-        if (!message.contains(QLatin1String("does not support propagateSizeHints")))
-            previous(type, context, message);
-    });
+    previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            if (!message.contains(QLatin1String("does not support propagateSizeHints")))
+                previous(type, context, message);
+        });
 }
 
 // What a test saw of one message or error box while it was open.
 struct SeenBox {
     QString objectName;
     QString title;
-    QString heard; // the text as a screen reader hears it: an error's or a warning's after the word for its kind
+    QString heard; // the text as a screen reader hears it: an error's or a warning's after the word
+                   // for its kind
     QString text;  // the message, as heard without that word
     QString shown; // what the box shows, its line breaks taken out
     bool hasIcon = false;
@@ -59,9 +61,10 @@ private:
         if (const auto* text = box->findChild<QLabel*>(QStringLiteral("text"))) {
             s.heard = text->accessibleName();
             s.text = s.heard;
-            const QString kind = s.objectName == QLatin1String("errorBox")     ? QStringLiteral("chyba: ")
-                                 : s.objectName == QLatin1String("warningBox") ? QStringLiteral("upozornění: ")
-                                                                               : QString();
+            const QString kind = s.objectName == QLatin1String("errorBox")
+                ? QStringLiteral("chyba: ")
+                : s.objectName == QLatin1String("warningBox") ? QStringLiteral("upozornění: ")
+                                                              : QString();
             if (!kind.isEmpty() && s.text.startsWith(kind))
                 s.text.remove(0, kind.size());
             s.shown = text->text().remove(QLatin1Char('\n'));

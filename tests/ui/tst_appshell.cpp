@@ -1,19 +1,19 @@
-#include "start/AppShell.h"
-#include "start/StartupMessages.h"
-#include "start/WindowIcons.h"
 #include "ContextMenu.h"
 #include "Unit2.h"
 #include "fields/WaterField.h"
+#include "start/AppShell.h"
+#include "start/StartupMessages.h"
+#include "start/WindowIcons.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QIcon>
+#include <QLocale>
+#include <QMenu>
 #include <QPixmap>
 #include <QSet>
 #include <QTest>
-#include <QAction>
-#include <QContextMenuEvent>
-#include <QLocale>
-#include <QMenu>
 #include <QTimer>
 #include <QWidget>
 
@@ -36,7 +36,8 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && QApplication::windowIcon().availableSizes().size() == 1)
+        if (event->type() == QEvent::Paint
+            && QApplication::windowIcon().availableSizes().size() == 1)
             m_seen = true;
         return false;
     }
@@ -88,7 +89,9 @@ private Q_SLOTS:
                 pasteText = paste->text();
         });
         QVERIFY(opened);
-        QVERIFY2(pasteText.startsWith(czech ? QString::fromUtf8("&Vložit") : QStringLiteral("&Paste")), qPrintable(pasteText));
+        QVERIFY2(
+            pasteText.startsWith(czech ? QString::fromUtf8("&Vložit") : QStringLiteral("&Paste")),
+            qPrintable(pasteText));
     }
 
     // The other sizes wait for the game window's first frame, and then come.
@@ -122,15 +125,21 @@ private Q_SLOTS:
         // Both as a pixmap holds them, in the screen's format.
         const QImage png(QStringLiteral(ZAVILTOR_ICON_DIR "/zaviltor-%1.png").arg(size));
         QCOMPARE(png.size(), QSize(size, size));
-        const QImage theme = QPixmap::fromImage(png).toImage().convertToFormat(QImage::Format_ARGB32);
-        const QImage window = QApplication::windowIcon().pixmap(QSize(size, size), 1.0).toImage()
+        const QImage theme = QPixmap::fromImage(png).toImage().convertToFormat(
+            QImage::Format_ARGB32);
+        const QImage window = QApplication::windowIcon()
+                                  .pixmap(QSize(size, size), 1.0)
+                                  .toImage()
                                   .convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(window.size(), theme.size());
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x)
                 QVERIFY2(window.pixel(x, y) == theme.pixel(x, y),
-                         qPrintable(QStringLiteral("%1,%2: %3 instead of %4").arg(x).arg(y)
-                                        .arg(window.pixel(x, y), 8, 16).arg(theme.pixel(x, y), 8, 16)));
+                         qPrintable(QStringLiteral("%1,%2: %3 instead of %4")
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(window.pixel(x, y), 8, 16)
+                                        .arg(theme.pixel(x, y), 8, 16)));
     }
 
     // The icon is one drawing at every size: each of the window's sizes, seen
@@ -148,8 +157,11 @@ private Q_SLOTS:
     {
         QFETCH(int, size);
         const QIcon icon = QApplication::windowIcon();
-        const QImage main = icon.pixmap(QSize(32, 32), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
-        const QImage other = icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32)
+        const QImage main =
+            icon.pixmap(QSize(32, 32), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage other = icon.pixmap(QSize(size, size), 1.0)
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_ARGB32)
                                  .scaled(32, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         QCOMPARE(other.size(), QSize(32, 32));
         // What a pixel shows: nothing, outline, acid, glass or spark.
@@ -168,19 +180,26 @@ private Q_SLOTS:
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x)
                 alike += kind(main.pixelColor(x, y)) == kind(other.pixelColor(x, y));
-        QVERIFY2(alike >= 32 * 32 * 76 / 100, qPrintable(QStringLiteral("%1 of 1024 pixels alike").arg(alike)));
+        QVERIFY2(alike >= 32 * 32 * 76 / 100,
+                 qPrintable(QStringLiteral("%1 of 1024 pixels alike").arg(alike)));
     }
 
     void applicationTitleComesFromTheExecutableName_data()
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
-        QTest::newRow("installed") << "/usr/games/zaviltor" << "zaviltor";
-        QTest::newRow("upper case with extension") << "GAME.EXE" << "Game";
-        QTest::newRow("first letter keeps its case") << "/opt/zAVILTOR" << "zaviltor";
-        QTest::newRow("from the first full stop on") << "/x.y/My.Game.exe" << "My";
-        QTest::newRow("Czech letters") << QString::fromUtf8("/tmp/ŘEČ.bin") << QString::fromUtf8("Řeč");
-        QTest::newRow("only an extension") << "/tmp/.hidden" << "";
+        QTest::newRow("installed") << "/usr/games/zaviltor"
+                                   << "zaviltor";
+        QTest::newRow("upper case with extension") << "GAME.EXE"
+                                                   << "Game";
+        QTest::newRow("first letter keeps its case") << "/opt/zAVILTOR"
+                                                     << "zaviltor";
+        QTest::newRow("from the first full stop on") << "/x.y/My.Game.exe"
+                                                     << "My";
+        QTest::newRow("Czech letters")
+            << QString::fromUtf8("/tmp/ŘEČ.bin") << QString::fromUtf8("Řeč");
+        QTest::newRow("only an extension") << "/tmp/.hidden"
+                                           << "";
     }
 
     void applicationTitleComesFromTheExecutableName()
@@ -194,20 +213,33 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<QString>("fatal");
         QTest::addColumn<QString>("said");
-        const QString noPlugin = QStringLiteral("This application failed to start because no Qt platform plugin could be initialized.");
+        const QString noPlugin = QStringLiteral(
+            "This application failed to start because no Qt platform plugin could be initialized.");
         QTest::newRow("X display unreachable")
             << QStringList{QStringLiteral("qt.qpa.xcb: could not connect to display :4242"),
-                           QStringLiteral("qt.qpa.plugin: Could not load the Qt platform plugin \"xcb\" in \"\" even though it was found.")}
-            << noPlugin << QStringLiteral("zaviltor: cannot open the display; is DISPLAY or WAYLAND_DISPLAY set?");
+                           QStringLiteral("qt.qpa.plugin: Could not load the Qt platform plugin "
+                                          "\"xcb\" in \"\" even though it was found.")}
+            << noPlugin
+            << QStringLiteral(
+                   "zaviltor: cannot open the display; is DISPLAY or WAYLAND_DISPLAY set?");
         QTest::newRow("Wayland display unreachable")
-            << QStringList{QStringLiteral("Failed to create wl_display (No such file or directory)")}
-            << noPlugin << QStringLiteral("zaviltor: cannot open the display; is DISPLAY or WAYLAND_DISPLAY set?");
+            << QStringList{QStringLiteral(
+                   "Failed to create wl_display (No such file or directory)")}
+            << noPlugin
+            << QStringLiteral(
+                   "zaviltor: cannot open the display; is DISPLAY or WAYLAND_DISPLAY set?");
         QTest::newRow("plugin not installed")
-            << QStringList{QStringLiteral("qt.qpa.plugin: Could not find the Qt platform plugin \"wayland\" in \"\"")}
-            << noPlugin << QStringLiteral("zaviltor: cannot start: Qt's platform plugin \"wayland\" is not installed");
+            << QStringList{QStringLiteral(
+                   "qt.qpa.plugin: Could not find the Qt platform plugin \"wayland\" in \"\"")}
+            << noPlugin
+            << QStringLiteral(
+                   "zaviltor: cannot start: Qt's platform plugin \"wayland\" is not installed");
         QTest::newRow("plugin found but not loaded")
-            << QStringList{QStringLiteral("qt.qpa.plugin: Could not load the Qt platform plugin \"xcb\" in \"\" even though it was found.")}
-            << noPlugin << QStringLiteral("zaviltor: cannot start: Qt's platform plugin \"xcb\" could not be loaded");
+            << QStringList{QStringLiteral("qt.qpa.plugin: Could not load the Qt platform plugin "
+                                          "\"xcb\" in \"\" even though it was found.")}
+            << noPlugin
+            << QStringLiteral(
+                   "zaviltor: cannot start: Qt's platform plugin \"xcb\" could not be loaded");
         QTest::newRow("anything else, first line only")
             << QStringList{} << QStringLiteral("Something broke\nin detail")
             << QStringLiteral("zaviltor: cannot start: Something broke");

@@ -1,8 +1,8 @@
 // The two text fields on their own, without the window: their limits and
 // their undo histories.
-#include "start/AppShell.h"
 #include "fields/RulesTextBox.h"
 #include "fields/WaterField.h"
+#include "start/AppShell.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -18,8 +18,8 @@
 #include <QTextBlockFormat>
 #include <QTextCursor>
 
-using zaviltor::WaterField;
 using zaviltor::RulesTextBox;
+using zaviltor::WaterField;
 
 namespace {
 
@@ -125,7 +125,8 @@ private Q_SLOTS:
         reading->selection(0, &start, &end);
         QCOMPARE(QPair(start, end), QPair(1, 3));
         QCOMPARE(reading->selectionCount(), 1);
-        QCOMPARE(water ? field.selectedText() : box.textCursor().selectedText(), text.mid(1, 2).replace(QLatin1Char('\n'), QChar(0x2029)));
+        QCOMPARE(water ? field.selectedText() : box.textCursor().selectedText(),
+                 text.mid(1, 2).replace(QLatin1Char('\n'), QChar(0x2029)));
         reading->removeSelection(0);
         QCOMPARE(reading->selectionCount(), 0);
         reading->setCursorPosition(99);
@@ -204,15 +205,18 @@ private Q_SLOTS:
             {"rules, paragraph in the middle", false, ParagraphBoundary, "at", 4, "Ab cd.\n", 0, 7},
             {"rules, paragraph at -1", false, ParagraphBoundary, "at", -1, "Ef gh", 7, 12},
             {"rules, the whole text at -1", false, NoBoundary, "at", -1, "Ab cd.\nEf gh", 0, 12},
-            {"rules, paragraph before the end", false, ParagraphBoundary, "before", 12, "Ab cd.\n", 0, 7},
-            {"rules, paragraph after the start", false, ParagraphBoundary, "after", 0, "Ef gh", 7, 12},
+            {"rules, paragraph before the end", false, ParagraphBoundary, "before", 12, "Ab cd.\n",
+             0, 7},
+            {"rules, paragraph after the start", false, ParagraphBoundary, "after", 0, "Ef gh", 7,
+             12},
             {"rules, line after the end", false, LineBoundary, "after", 12, "", 12, 12},
             {"rules, sentence before the start", false, SentenceBoundary, "before", 0, "", 0, 0},
             {"rules, word after -1", false, WordBoundary, "after", -1, "", 12, 12},
         };
         for (const Row& row : rows)
-            QTest::newRow(row.name) << row.water << int(row.boundary) << QString::fromLatin1(row.which) << row.offset
-                                    << QString::fromLatin1(row.unit) << row.start << row.end;
+            QTest::newRow(row.name)
+                << row.water << int(row.boundary) << QString::fromLatin1(row.which) << row.offset
+                << QString::fromLatin1(row.unit) << row.start << row.end;
     }
 
     void accessibleFacesAnswerEveryTextUnitAtEveryOffset()
@@ -234,14 +238,17 @@ private Q_SLOTS:
         widget->resize(300, 100);
         widget->show();
         QVERIFY(QTest::qWaitForWindowExposed(widget));
-        QAccessibleTextInterface* reading = QAccessible::queryAccessibleInterface(widget)->textInterface();
+        QAccessibleTextInterface* reading =
+            QAccessible::queryAccessibleInterface(widget)->textInterface();
         QVERIFY(reading);
         const auto type = static_cast<QAccessible::TextBoundaryType>(boundary);
         int startOffset = -2;
         int endOffset = -2;
-        const QString answer = which == QLatin1String("at")       ? reading->textAtOffset(offset, type, &startOffset, &endOffset)
-                               : which == QLatin1String("before") ? reading->textBeforeOffset(offset, type, &startOffset, &endOffset)
-                                                                  : reading->textAfterOffset(offset, type, &startOffset, &endOffset);
+        const QString answer = which == QLatin1String("at")
+            ? reading->textAtOffset(offset, type, &startOffset, &endOffset)
+            : which == QLatin1String("before")
+            ? reading->textBeforeOffset(offset, type, &startOffset, &endOffset)
+            : reading->textAfterOffset(offset, type, &startOffset, &endOffset);
         QCOMPARE(answer, unit);
         QCOMPARE(QPair(startOffset, endOffset), QPair(start, end));
     }
@@ -317,16 +324,23 @@ private Q_SLOTS:
         widget->repaint();
         if (!water)
             QCOMPARE(box.verticalScrollBar()->value() > 0, scrolled);
-        QAccessibleTextInterface* reading = QAccessible::queryAccessibleInterface(widget)->textInterface();
+        QAccessibleTextInterface* reading =
+            QAccessible::queryAccessibleInterface(widget)->textInterface();
         // Characters near the caret, which the field keeps in view.
         const int count = int(text.size());
-        const QList<int> offsets = scrolled ? QList<int>{count - 2, count - 5, count - 9} : QList<int>{0, 3, 6};
+        const QList<int> offsets = scrolled ? QList<int>{count - 2, count - 5, count - 9}
+                                            : QList<int>{0, 3, 6};
         const QRect visible(widget->mapToGlobal(QPoint(0, 0)), widget->size());
         for (const int offset : offsets) {
             const QRect rect = reading->characterRect(offset);
-            QVERIFY2(visible.contains(rect), qPrintable(QStringLiteral("character %1 at %2,%3 outside the field")
-                                                             .arg(offset).arg(rect.x()).arg(rect.y())));
-            QCOMPARE(reading->offsetAtPoint(QPoint(rect.left() + rect.width() / 4, rect.center().y())), offset);
+            QVERIFY2(visible.contains(rect),
+                     qPrintable(QStringLiteral("character %1 at %2,%3 outside the field")
+                                    .arg(offset)
+                                    .arg(rect.x())
+                                    .arg(rect.y())));
+            QCOMPARE(
+                reading->offsetAtPoint(QPoint(rect.left() + rect.width() / 4, rect.center().y())),
+                offset);
         }
         // After an edit that scrolls the field on, the rectangles follow.
         if (water && scrolled) {
@@ -334,7 +348,9 @@ private Q_SLOTS:
             widget->repaint();
             const QRect rect = reading->characterRect(count + 2);
             QVERIFY(visible.contains(rect));
-            QCOMPARE(reading->offsetAtPoint(QPoint(rect.left() + rect.width() / 4, rect.center().y())), count + 2);
+            QCOMPARE(
+                reading->offsetAtPoint(QPoint(rect.left() + rect.width() / 4, rect.center().y())),
+                count + 2);
         }
     }
 
@@ -346,8 +362,8 @@ private Q_SLOTS:
         QFile data(QStringLiteral("/usr/share/unicode/DerivedCoreProperties.txt"));
         if (!data.open(QIODevice::ReadOnly | QIODevice::Text))
             QSKIP("Unicode's character data (Debian's unicode-data) is not installed");
-        static const QRegularExpression line(
-            QStringLiteral("^([0-9A-F]{4,6})(?:\\.\\.([0-9A-F]{4,6}))?\\s*;\\s*Default_Ignorable_Code_Point\\b"));
+        static const QRegularExpression line(QStringLiteral(
+            "^([0-9A-F]{4,6})(?:\\.\\.([0-9A-F]{4,6}))?\\s*;\\s*Default_Ignorable_Code_Point\\b"));
         WaterField field;
         int checked = 0;
         QStringList kept;
@@ -356,7 +372,8 @@ private Q_SLOTS:
             if (!match.hasMatch())
                 continue;
             const char32_t first = match.captured(1).toUInt(nullptr, 16);
-            const char32_t last = match.hasCaptured(2) ? match.captured(2).toUInt(nullptr, 16) : first;
+            const char32_t last = match.hasCaptured(2) ? match.captured(2).toUInt(nullptr, 16)
+                                                       : first;
             for (char32_t c = first; c <= last; ++c, ++checked) {
                 field.setText(QLatin1Char('1') + QString::fromUcs4(&c, 1) + QLatin1Char('2'));
                 if (field.text() != QLatin1String("12"))
@@ -364,7 +381,8 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(checked > 4000, "the data names too few default-ignorable characters");
-        QVERIFY2(kept.isEmpty(), qPrintable(QStringLiteral("kept U+") + kept.join(QStringLiteral(", U+"))));
+        QVERIFY2(kept.isEmpty(),
+                 qPrintable(QStringLiteral("kept U+") + kept.join(QStringLiteral(", U+"))));
     }
 
     // A drag is accepted by the formats it offers, and its text is read once,
@@ -416,10 +434,11 @@ private Q_SLOTS:
     void rulesKeepTheirTextFormatAndCaretWhenTheirHistoryIsRenewed_data()
     {
         QTest::addColumn<QString>("rules");
-        QTest::newRow("the rules as they come") << QStringLiteral("Fiktivní chemikálie\nse může ředit\nvodou");
-        QTest::newRow("a no-break space and a Shift+Enter break")
-            << QString(QStringLiteral("Fiktivní") + QChar(0x00A0) + QStringLiteral("chemikálie\nse může") + QChar(0x2028)
-                       + QStringLiteral("ředit\nvodou"));
+        QTest::newRow("the rules as they come")
+            << QStringLiteral("Fiktivní chemikálie\nse může ředit\nvodou");
+        QTest::newRow("a no-break space and a Shift+Enter break") << QString(
+            QStringLiteral("Fiktivní") + QChar(0x00A0) + QStringLiteral("chemikálie\nse může")
+            + QChar(0x2028) + QStringLiteral("ředit\nvodou"));
     }
 
     void rulesKeepTheirTextFormatAndCaretWhenTheirHistoryIsRenewed()
@@ -480,16 +499,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("way");
         QTest::addColumn<QString>("incoming");
         QTest::addColumn<QString>("held");
-        const auto with = [](char16_t c) { return QStringLiteral("ab") + QChar(c) + QStringLiteral("cd"); };
+        const auto with = [](char16_t c) {
+            return QStringLiteral("ab") + QChar(c) + QStringLiteral("cd");
+        };
         for (const char* way : {"a paste", "a drop", "accessible insertText", "an input method"}) {
             const QString name = QString::fromLatin1(way);
-            QTest::newRow(qPrintable(name + QStringLiteral(", a NUL is dropped"))) << name << with(0) << "abcd";
-            QTest::newRow(qPrintable(name + QStringLiteral(", an escape is dropped"))) << name << with(0x1B) << "abcd";
-            QTest::newRow(qPrintable(name + QStringLiteral(", a DEL is dropped"))) << name << with(0x7F) << "abcd";
-            QTest::newRow(qPrintable(name + QStringLiteral(", a tab stays"))) << name << with(u'\t') << "ab\tcd";
+            QTest::newRow(qPrintable(name + QStringLiteral(", a NUL is dropped")))
+                << name << with(0) << "abcd";
+            QTest::newRow(qPrintable(name + QStringLiteral(", an escape is dropped")))
+                << name << with(0x1B) << "abcd";
+            QTest::newRow(qPrintable(name + QStringLiteral(", a DEL is dropped")))
+                << name << with(0x7F) << "abcd";
+            QTest::newRow(qPrintable(name + QStringLiteral(", a tab stays")))
+                << name << with(u'\t') << "ab\tcd";
         }
         QTest::newRow("a paste, a line break stays") << "a paste" << with(u'\n') << "ab\ncd";
-        QTest::newRow("a paste, a Windows line break is one") << "a paste" << QStringLiteral("ab\r\ncd") << "ab\ncd";
+        QTest::newRow("a paste, a Windows line break is one")
+            << "a paste" << QStringLiteral("ab\r\ncd") << "ab\ncd";
     }
 
     void theRulesBoxDropsTheControlsItCannotShowOnEveryWayIn()
@@ -513,14 +539,16 @@ private Q_SLOTS:
             QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
             QApplication::sendEvent(box.viewport(), &drop);
         } else if (way == QLatin1String("accessible insertText")) {
-            QAccessible::queryAccessibleInterface(&box)->editableTextInterface()->insertText(0, incoming);
+            QAccessible::queryAccessibleInterface(&box)->editableTextInterface()->insertText(
+                0, incoming);
         } else {
             QInputMethodEvent commit;
             commit.setCommitString(incoming);
             QApplication::sendEvent(&box, &commit);
         }
         QCOMPARE(box.toPlainText(), held);
-        QCOMPARE(QAccessible::queryAccessibleInterface(&box)->textInterface()->characterCount(), int(held.size()));
+        QCOMPARE(QAccessible::queryAccessibleInterface(&box)->textInterface()->characterCount(),
+                 int(held.size()));
     }
 };
 

@@ -1,38 +1,38 @@
-#include "start/AppShell.h"
-#include "start/WindowIcons.h"
 #include "BoxAnswerer.h"
 #include "ContextMenu.h"
 #include "Game.h"
-#include "boxes/MessageBoxes.h"
-#include "fields/WaterField.h"
-#include "fields/RulesTextBox.h"
 #include "Unit2.h"
+#include "boxes/MessageBoxes.h"
+#include "fields/RulesTextBox.h"
+#include "fields/WaterField.h"
+#include "start/AppShell.h"
+#include "start/WindowIcons.h"
 
 #include <QAccessible>
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLineEdit>
-#include <QTextEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QTextBlock>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
-#include <QLocale>
+#include <QTextBlock>
+#include <QTextEdit>
 #include <QTimer>
-#include <QMimeData>
-#include <QMenu>
 #include <QWindow>
 
 #include <memory>
 
+using zaviltor::RulesTextBox;
 using zaviltor::TForm2;
 using zaviltor::WaterField;
-using zaviltor::RulesTextBox;
 
 namespace {
 
@@ -41,10 +41,7 @@ const QString explosionText = QString::fromUtf8(zaviltor::ExplosionMessage);
 const QString overdoneText = QString::fromUtf8(zaviltor::OverdoneMessage);
 
 // Whether Tahoma, or its stand-in from fonts-wine, is there to draw the window.
-bool tahomaInstalled()
-{
-    return QFontDatabase::families().contains(QStringLiteral("Tahoma"));
-}
+bool tahomaInstalled() { return QFontDatabase::families().contains(QStringLiteral("Tahoma")); }
 
 // Whether this Qt says a change by an accessibility announcement (6.8 on),
 // rather than by a notification that appears.
@@ -99,8 +96,7 @@ private:
     std::unique_ptr<TForm2> form;
     int nextDraw = 10; // acid amount 60, which needs 140 of water
 
-    template <typename T>
-    T* control(const char* name) const
+    template <typename T> T* control(const char* name) const
     {
         T* widget = form->findChild<T*>(QLatin1String(name));
         if (!widget)
@@ -165,7 +161,8 @@ private Q_SLOTS:
         QTest::addColumn<QRect>("geometry");
         QTest::addColumn<QString>("text");
         const auto row = [](const char* name, const char* cls, QRect rect, const char* text) {
-            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(cls) << rect << QString::fromUtf8(text);
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(cls) << rect
+                                << QString::fromUtf8(text);
         };
         row("Label1", "QLabel", {80, 8, 178, 35}, "Vestrimo");
         row("Button1", "QPushButton", {112, 176, 105, 25}, "novou kyselinu");
@@ -201,15 +198,19 @@ private Q_SLOTS:
         QCOMPARE(widget->height(), geometry.height());
         QVERIFY(widget->width() >= geometry.width());
         if (!tahomaInstalled())
-            QSKIP("the designed widths are Tahoma's, and its stand-in (fonts-wine) is not installed");
-        QVERIFY2(widget->width() <= geometry.width() + 3,
-                 qPrintable(QStringLiteral("%1 wide, designed %2").arg(widget->width()).arg(geometry.width())));
+            QSKIP(
+                "the designed widths are Tahoma's, and its stand-in (fonts-wine) is not installed");
+        QVERIFY2(
+            widget->width() <= geometry.width() + 3,
+            qPrintable(
+                QStringLiteral("%1 wide, designed %2").arg(widget->width()).arg(geometry.width())));
     }
 
     void everyTextFitsItsDesignedPlace_data()
     {
         QTest::addColumn<QString>("name");
-        for (const char* name : {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7", "Button1", "Button2"})
+        for (const char* name : {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6",
+                                 "Label7", "Button1", "Button2"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
 
@@ -221,9 +222,15 @@ private Q_SLOTS:
         const QString shown = widget->property("text").toString();
         const QFontMetrics metrics = widget->fontMetrics();
         QVERIFY2(metrics.horizontalAdvance(shown) <= widget->width(),
-                 qPrintable(QStringLiteral("%1 needs %2 of %3").arg(shown).arg(metrics.horizontalAdvance(shown)).arg(widget->width())));
+                 qPrintable(QStringLiteral("%1 needs %2 of %3")
+                                .arg(shown)
+                                .arg(metrics.horizontalAdvance(shown))
+                                .arg(widget->width())));
         QVERIFY2(metrics.height() <= widget->height(),
-                 qPrintable(QStringLiteral("%1 is %2 high in %3").arg(shown).arg(metrics.height()).arg(widget->height())));
+                 qPrintable(QStringLiteral("%1 is %2 high in %3")
+                                .arg(shown)
+                                .arg(metrics.height())
+                                .arg(widget->height())));
     }
 
     void rulesTextHasItsSevenCentredLines()
@@ -231,7 +238,8 @@ private Q_SLOTS:
         auto* memo = control<QTextEdit>("Memo1");
         const QStringList lines = memo->toPlainText().split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 7);
-        QCOMPARE(lines.first(), QString::fromUtf8("Fiktivní chemikálie - kyselina kryptokyanidová"));
+        QCOMPARE(lines.first(),
+                 QString::fromUtf8("Fiktivní chemikálie - kyselina kryptokyanidová"));
         QCOMPARE(lines.last(), QString::fromUtf8("o 5%! (autor Tesmarod)"));
         QCOMPARE(memo->geometry(), QRect(32, 48, 273, 121));
         for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next())
@@ -249,13 +257,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("family");
         QTest::addColumn<int>("pixels");
         QTest::addColumn<QColor>("colour");
-        QTest::newRow("form") << "Form2" << "Tahoma" << 11 << QApplication::palette().color(QPalette::WindowText);
-        QTest::newRow("title") << "Label1" << "Tahoma" << 29 << QColor(128, 128, 0);
+        QTest::newRow("form") << "Form2"
+                              << "Tahoma" << 11
+                              << QApplication::palette().color(QPalette::WindowText);
+        QTest::newRow("title") << "Label1"
+                               << "Tahoma" << 29 << QColor(128, 128, 0);
         // Palatino Linotype, or where it is missing its stand-in
-        QTest::newRow("rules") << "Memo1" << "Palatino Linotype|TeX Gyre Pagella" << 11 << QApplication::palette().color(QPalette::Text);
-        QTest::newRow("edit") << "Edit2" << "Tahoma" << 11 << QApplication::palette().color(QPalette::Text);
-        QTest::newRow("attempts") << "Label6" << "Tahoma" << 24 << QColor(255, 0, 0);
-        QTest::newRow("explosions") << "Label7" << "Tahoma" << 24 << QColor(255, 0, 0);
+        QTest::newRow("rules") << "Memo1"
+                               << "Palatino Linotype|TeX Gyre Pagella" << 11
+                               << QApplication::palette().color(QPalette::Text);
+        QTest::newRow("edit") << "Edit2"
+                              << "Tahoma" << 11 << QApplication::palette().color(QPalette::Text);
+        QTest::newRow("attempts") << "Label6"
+                                  << "Tahoma" << 24 << QColor(255, 0, 0);
+        QTest::newRow("explosions") << "Label7"
+                                    << "Tahoma" << 24 << QColor(255, 0, 0);
     }
 
     void fontsHaveTheirDesignedCharacterHeights()
@@ -264,16 +280,21 @@ private Q_SLOTS:
         QFETCH(QString, family);
         QFETCH(int, pixels);
         QFETCH(QColor, colour);
-        QWidget* widget = name == QLatin1String("Form2") ? form.get() : form->findChild<QWidget*>(name);
+        QWidget* widget = name == QLatin1String("Form2") ? form.get()
+                                                         : form->findChild<QWidget*>(name);
         QVERIFY(widget);
-        QVERIFY2(family.split(QLatin1Char('|')).contains(widget->font().family()), qPrintable(widget->font().family()));
+        QVERIFY2(family.split(QLatin1Char('|')).contains(widget->font().family()),
+                 qPrintable(widget->font().family()));
         QCOMPARE(widget->font().pixelSize(), pixels);
         const QPalette::ColorRole role = qobject_cast<QLabel*>(widget) || widget == form.get()
-            ? QPalette::WindowText : QPalette::Text;
+            ? QPalette::WindowText
+            : QPalette::Text;
         QCOMPARE(widget->palette().color(role), colour);
         if (family == QLatin1String("Tahoma") && !tahomaInstalled())
-            QSKIP("Tahoma's stand-in (fonts-wine) is not installed: the window draws with the fallback font");
-        QCOMPARE(QFontInfo(widget->font()).family(), widget->font().family()); // the font really is there
+            QSKIP("Tahoma's stand-in (fonts-wine) is not installed: the window draws with the "
+                  "fallback font");
+        QCOMPARE(QFontInfo(widget->font()).family(),
+                 widget->font().family()); // the font really is there
     }
 
     void theWindowIsBuiltWithoutChangingTheDesktopsFont_data()
@@ -297,11 +318,13 @@ private Q_SLOTS:
         QCOMPARE(QApplication::font(), desktop); // the condition took effect
         TForm2 window;
         QCOMPARE(QApplication::font(), desktop);
-        QCOMPARE(window.font().bold(), desktop.bold()); // what the form leaves unset is the desktop's
+        QCOMPARE(window.font().bold(),
+                 desktop.bold()); // what the form leaves unset is the desktop's
         QCOMPARE(window.font().pixelSize(), 11);
         const auto* memo = window.findChild<RulesTextBox*>(QStringLiteral("Memo1"));
         QVERIFY(memo);
-        QCOMPARE(memo->document()->defaultFont(), memo->font()); // what the player types looks like the rules
+        QCOMPARE(memo->document()->defaultFont(),
+                 memo->font()); // what the player types looks like the rules
         QCOMPARE(memo->font().bold(), true);
     }
 
@@ -318,20 +341,26 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&fallback));
         QVERIFY(QFontInfo(fallback.font()).family() != QLatin1String("Tahoma"));
         QList<QWidget*> controls;
-        for (const char* name : {"Label1", "Memo1", "Button1", "Edit1", "Label2", "Edit2", "Label3", "Button2", "Label4",
-                                 "Label5", "Label6", "Label7"})
+        for (const char* name : {"Label1", "Memo1", "Button1", "Edit1", "Label2", "Edit2", "Label3",
+                                 "Button2", "Label4", "Label5", "Label6", "Label7"})
             controls << fallback.findChild<QWidget*>(QLatin1String(name));
         QVERIFY(!controls.contains(nullptr));
         for (QWidget* control : controls) {
             const QString shown = control->property("text").toString();
             const QFontMetrics metrics = control->fontMetrics();
             if (!shown.isEmpty() && !qobject_cast<QLineEdit*>(control))
-                QVERIFY2(metrics.horizontalAdvance(shown) <= control->width() && metrics.height() <= control->height(),
-                         qPrintable(QStringLiteral("%1 needs %2 x %3 of %4 x %5").arg(shown).arg(metrics.horizontalAdvance(shown))
-                                        .arg(metrics.height()).arg(control->width()).arg(control->height())));
+                QVERIFY2(metrics.horizontalAdvance(shown) <= control->width()
+                             && metrics.height() <= control->height(),
+                         qPrintable(QStringLiteral("%1 needs %2 x %3 of %4 x %5")
+                                        .arg(shown)
+                                        .arg(metrics.horizontalAdvance(shown))
+                                        .arg(metrics.height())
+                                        .arg(control->width())
+                                        .arg(control->height())));
             for (QWidget* other : controls)
                 QVERIFY2(other == control || !control->geometry().intersects(other->geometry()),
-                         qPrintable(control->objectName() + QStringLiteral(" overlaps ") + other->objectName()));
+                         qPrintable(control->objectName() + QStringLiteral(" overlaps ")
+                                    + other->objectName()));
         }
         auto* memo = fallback.findChild<QTextEdit*>(QStringLiteral("Memo1"));
         QCOMPARE(memo->verticalScrollBar()->maximum(), 0); // all seven lines of the rules fit
@@ -348,8 +377,10 @@ private Q_SLOTS:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             visited << QApplication::focusWidget()->objectName();
         }
-        QCOMPARE(visited, (QStringList{QStringLiteral("Button1"), QStringLiteral("Edit1"), QStringLiteral("Edit2"),
-                                       QStringLiteral("Button2"), QStringLiteral("Memo1")}));
+        QCOMPARE(visited,
+                 (QStringList{QStringLiteral("Button1"), QStringLiteral("Edit1"),
+                              QStringLiteral("Edit2"), QStringLiteral("Button2"),
+                              QStringLiteral("Memo1")}));
     }
 
     void windowOpensAtTheTopLeftWithItsOuterSizeAndFocusInTheRules()
@@ -495,11 +526,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("water");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("letters") << "abc" << "'abc' is not a valid floating point value.";
-        QTest::newRow("empty") << "" << "'' is not a valid floating point value.";
-        QTest::newRow("too large") << "1e400" << "Floating point overflow.";
-        QTest::newRow("markup stays text") << "<b>x</b>" << "'<b>x</b>' is not a valid floating point value.";
-        QTest::newRow("Czech letters") << QString::fromUtf8("řeč") << QString::fromUtf8("'řeč' is not a valid floating point value.");
+        QTest::newRow("letters") << "abc"
+                                 << "'abc' is not a valid floating point value.";
+        QTest::newRow("empty") << ""
+                               << "'' is not a valid floating point value.";
+        QTest::newRow("too large") << "1e400"
+                                   << "Floating point overflow.";
+        QTest::newRow("markup stays text") << "<b>x</b>"
+                                           << "'<b>x</b>' is not a valid floating point value.";
+        QTest::newRow("Czech letters")
+            << QString::fromUtf8("řeč")
+            << QString::fromUtf8("'řeč' is not a valid floating point value.");
     }
 
     void failedMixShowsTheErrorBoxAndChangesNothing()
@@ -547,8 +584,10 @@ private Q_SLOTS:
         QTest::newRow("Return on mix mixes") << "Button2" << int(Qt::Key_Return) << "" << 1;
         QTest::newRow("Space on mix mixes") << "Button2" << int(Qt::Key_Space) << "" << 1;
         QTest::newRow("Esc on mix presses nothing") << "Button2" << int(Qt::Key_Escape) << "" << 0;
-        QTest::newRow("Return in the rules presses nothing") << "Memo1" << int(Qt::Key_Return) << "" << 0;
-        QTest::newRow("Return in the acid field presses nothing") << "Edit1" << int(Qt::Key_Return) << "" << 0;
+        QTest::newRow("Return in the rules presses nothing")
+            << "Memo1" << int(Qt::Key_Return) << "" << 0;
+        QTest::newRow("Return in the acid field presses nothing")
+            << "Edit1" << int(Qt::Key_Return) << "" << 0;
     }
 
     void keysOnAControlPressOnlyAFocusedButton()
@@ -579,28 +618,58 @@ private Q_SLOTS:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("box");
         const auto with = [](const char* before, char32_t c, const char* after) {
-            return QString::fromLatin1(before) + QString::fromUcs4(&c, 1) + QString::fromLatin1(after);
+            return QString::fromLatin1(before) + QString::fromUcs4(&c, 1)
+                + QString::fromLatin1(after);
         };
-        QTest::newRow("a number with its line break") << "140\n" << "140" << "messageBox";
-        QTest::newRow("a Windows line break") << "133\r\n" << "133" << "messageBox";
-        QTest::newRow("several at the end") << "147\n\n\r\n" << "147" << "messageBox";
-        QTest::newRow("one before") << "\n140" << " 140" << "messageBox";
-        QTest::newRow("one inside becomes a blank") << "1\n40" << "1 40" << "errorBox";
-        QTest::newRow("a line separator") << QString(QStringLiteral("14") + QChar(0x2028) + QStringLiteral("0")) << "14 0" << "errorBox";
-        QTest::newRow("a next-line control at the end") << with("140", 0x85, "") << "140" << "messageBox";
-        QTest::newRow("a tab inside becomes a blank") << "1\t40" << "1 40" << "errorBox";
-        QTest::newRow("a right-to-left override is dropped") << with("", 0x202E, "041") << "041" << "messageBox";
-        QTest::newRow("a NUL is dropped") << with("14", 0, "0") << "140" << "messageBox";
-        QTest::newRow("an escape is dropped") << with("14", 0x1B, "0") << "140" << "messageBox";
-        QTest::newRow("a zero-width space is dropped") << with("1", 0x200B, "40") << "140" << "messageBox";
-        QTest::newRow("a byte order mark is dropped") << with("", 0xFEFF, "140") << "140" << "messageBox";
-        QTest::newRow("a soft hyphen is dropped") << with("14", 0xAD, "0") << "140" << "messageBox";
-        QTest::newRow("a tag beyond the basic plane is dropped") << with("140", 0xE0041, "") << "140" << "messageBox";
-        QTest::newRow("a combining grapheme joiner is dropped") << with("14", 0x34F, "0") << "140" << "messageBox";
-        QTest::newRow("a variation selector is dropped") << with("14", 0xFE0F, "0") << "140" << "messageBox";
-        QTest::newRow("a Hangul filler is dropped") << with("1", 0x3164, "40") << "140" << "messageBox";
-        QTest::newRow("a variation selector beyond the basic plane is dropped") << with("140", 0xE0100, "") << "140" << "messageBox";
-        QTest::newRow("a visible Arabic digit stays") << with("14", 0x660, "") << with("14", 0x660, "") << "errorBox";
+        QTest::newRow("a number with its line break") << "140\n"
+                                                      << "140"
+                                                      << "messageBox";
+        QTest::newRow("a Windows line break") << "133\r\n"
+                                              << "133"
+                                              << "messageBox";
+        QTest::newRow("several at the end") << "147\n\n\r\n"
+                                            << "147"
+                                            << "messageBox";
+        QTest::newRow("one before") << "\n140"
+                                    << " 140"
+                                    << "messageBox";
+        QTest::newRow("one inside becomes a blank") << "1\n40"
+                                                    << "1 40"
+                                                    << "errorBox";
+        QTest::newRow("a line separator")
+            << QString(QStringLiteral("14") + QChar(0x2028) + QStringLiteral("0")) << "14 0"
+            << "errorBox";
+        QTest::newRow("a next-line control at the end") << with("140", 0x85, "") << "140"
+                                                        << "messageBox";
+        QTest::newRow("a tab inside becomes a blank") << "1\t40"
+                                                      << "1 40"
+                                                      << "errorBox";
+        QTest::newRow("a right-to-left override is dropped") << with("", 0x202E, "041") << "041"
+                                                             << "messageBox";
+        QTest::newRow("a NUL is dropped") << with("14", 0, "0") << "140"
+                                          << "messageBox";
+        QTest::newRow("an escape is dropped") << with("14", 0x1B, "0") << "140"
+                                              << "messageBox";
+        QTest::newRow("a zero-width space is dropped") << with("1", 0x200B, "40") << "140"
+                                                       << "messageBox";
+        QTest::newRow("a byte order mark is dropped") << with("", 0xFEFF, "140") << "140"
+                                                      << "messageBox";
+        QTest::newRow("a soft hyphen is dropped") << with("14", 0xAD, "0") << "140"
+                                                  << "messageBox";
+        QTest::newRow("a tag beyond the basic plane is dropped")
+            << with("140", 0xE0041, "") << "140"
+            << "messageBox";
+        QTest::newRow("a combining grapheme joiner is dropped") << with("14", 0x34F, "0") << "140"
+                                                                << "messageBox";
+        QTest::newRow("a variation selector is dropped") << with("14", 0xFE0F, "0") << "140"
+                                                         << "messageBox";
+        QTest::newRow("a Hangul filler is dropped") << with("1", 0x3164, "40") << "140"
+                                                    << "messageBox";
+        QTest::newRow("a variation selector beyond the basic plane is dropped")
+            << with("140", 0xE0100, "") << "140"
+            << "messageBox";
+        QTest::newRow("a visible Arabic digit stays")
+            << with("14", 0x660, "") << with("14", 0x660, "") << "errorBox";
     }
 
     void theWaterFieldNeverHoldsACharacterItDoesNotShow()
@@ -620,7 +689,9 @@ private Q_SLOTS:
         QTRY_COMPARE(int(answerer.seen.size()), 1);
         QCOMPARE(answerer.seen[0].objectName, box);
         if (box == QLatin1String("errorBox"))
-            QCOMPARE(answerer.seen[0].text, QLatin1Char('\'') + field + QStringLiteral("' is not a valid floating point value."));
+            QCOMPARE(answerer.seen[0].text,
+                     QLatin1Char('\'') + field
+                         + QStringLiteral("' is not a valid floating point value."));
     }
 
     void pasteIsTakenWholeOrRefusedWhole_data()
@@ -630,14 +701,19 @@ private Q_SLOTS:
         QTest::addColumn<bool>("words");
         QTest::addColumn<bool>("taken");
         const qsizetype mib16 = 16 << 20;
-        QTest::newRow("16 MiB of digits into the water field") << "Edit2" << mib16 << false << false;
+        QTest::newRow("16 MiB of digits into the water field")
+            << "Edit2" << mib16 << false << false;
         QTest::newRow("16 MiB of words into the water field") << "Edit2" << mib16 << true << false;
         QTest::newRow("16 MiB of digits into the rules") << "Memo1" << mib16 << false << false;
         QTest::newRow("16 MiB of words into the rules") << "Memo1" << mib16 << true << false;
-        QTest::newRow("one character too many for the water field") << "Edit2" << WaterField::MaxLength + 1 << false << false;
-        QTest::newRow("one character too many for the rules") << "Memo1" << RulesTextBox::MaxLength + 1 << false << false;
-        QTest::newRow("as much as the water field holds") << "Edit2" << WaterField::MaxLength << false << true;
-        QTest::newRow("as much as the rules hold") << "Memo1" << RulesTextBox::MaxLength << false << true;
+        QTest::newRow("one character too many for the water field")
+            << "Edit2" << WaterField::MaxLength + 1 << false << false;
+        QTest::newRow("one character too many for the rules")
+            << "Memo1" << RulesTextBox::MaxLength + 1 << false << false;
+        QTest::newRow("as much as the water field holds")
+            << "Edit2" << WaterField::MaxLength << false << true;
+        QTest::newRow("as much as the rules hold")
+            << "Memo1" << RulesTextBox::MaxLength << false << true;
     }
 
     void pasteIsTakenWholeOrRefusedWhole()
@@ -666,7 +742,8 @@ private Q_SLOTS:
             QTest::qWait(50);
             if (taken) {
                 QVERIFY(answerer.seen.isEmpty());
-                QCOMPARE(widget == edit2 ? edit2->text().size() : memo->toPlainText().size(), length);
+                QCOMPARE(widget == edit2 ? edit2->text().size() : memo->toPlainText().size(),
+                         length);
                 return;
             }
             QTRY_COMPARE(int(answerer.seen.size()), 1);
@@ -694,19 +771,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("way");
         QTest::addColumn<bool>("fits");
-        const QList<const char*> both = {"Ctrl+V", "Shift+Insert", "the context menu's Paste", "a middle click", "a drop",
-                                         "typing", "accessible insertText", "accessible replaceText",
-                                         "accessible value"};
+        const QList<const char*> both = {
+            "Ctrl+V",          "Shift+Insert", "the context menu's Paste", "a middle click",
+            "a drop",          "typing",       "accessible insertText",    "accessible replaceText",
+            "accessible value"};
         for (const char* field : {"Edit2", "Memo1"}) {
             QList<const char*> ways = both;
             if (QLatin1String(field) == QLatin1String("Edit2"))
                 ways << "setText";
             for (const char* way : ways) {
                 for (const bool fits : {false, true}) {
-                    QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
-                                                 .arg(QLatin1String(QLatin1String(field) == QLatin1String("Edit2") ? "water" : "rules"),
-                                                      QLatin1String(way),
-                                                      QLatin1String(fits ? "as much as fits" : "one character too many"))))
+                    QTest::newRow(qPrintable(
+                        QStringLiteral("%1, %2, %3")
+                            .arg(QLatin1String(QLatin1String(field) == QLatin1String("Edit2")
+                                                   ? "water"
+                                                   : "rules"),
+                                 QLatin1String(way),
+                                 QLatin1String(fits ? "as much as fits"
+                                                    : "one character too many"))))
                         << QString::fromLatin1(field) << QString::fromLatin1(way) << fits;
                 }
             }
@@ -725,12 +807,14 @@ private Q_SLOTS:
         const qsizetype maxLength = water ? WaterField::MaxLength : RulesTextBox::MaxLength;
         const auto shown = [&] { return water ? edit2->text() : memo->toPlainText(); };
         const bool typing = way == QLatin1String("typing");
-        const bool whole = way == QLatin1String("setText") || way == QLatin1String("accessible replaceText")
+        const bool whole = way == QLatin1String("setText")
+            || way == QLatin1String("accessible replaceText")
             || way == QLatin1String("accessible value");
         // The field holds some digits; what comes fills it, or one more.
         const QString before(typing ? maxLength - (fits ? 1 : 0) : 1000, QLatin1Char('1'));
         const qsizetype room = whole ? maxLength : maxLength - before.size();
-        const QString incoming = typing ? QStringLiteral("7") : QString(room + (fits ? 0 : 1), QLatin1Char('7'));
+        const QString incoming = typing ? QStringLiteral("7")
+                                        : QString(room + (fits ? 0 : 1), QLatin1Char('7'));
         if (water) {
             edit2->setText(before);
             edit2->end(false);
@@ -750,24 +834,28 @@ private Q_SLOTS:
             QTest::keyClick(widget, Qt::Key_Insert, Qt::ShiftModifier);
         } else if (way == QLatin1String("the context menu's Paste")) {
             bool triggered = false;
-            const bool opened = withContextMenu(water ? widget : memo->viewport(), [&triggered](QMenu& menu) {
-                if (QAction* paste = zaviltor::pasteAction(menu)) {
-                    paste->trigger();
-                    triggered = true;
-                }
-            });
+            const bool opened = withContextMenu(
+                water ? widget : memo->viewport(), [&triggered](QMenu& menu) {
+                    if (QAction* paste = zaviltor::pasteAction(menu)) {
+                        paste->trigger();
+                        triggered = true;
+                    }
+                });
             QVERIFY2(opened && triggered, "no Paste in the context menu");
         } else if (way == QLatin1String("a middle click")) {
             if (!QGuiApplication::clipboard()->supportsSelection())
                 QSKIP("this platform has no selection to paste with the middle button");
             QGuiApplication::clipboard()->setText(incoming, QClipboard::Selection);
             QWidget* target = water ? widget : memo->viewport();
-            QTest::mouseClick(target, Qt::MiddleButton, {}, QPoint(target->width() - 2, water ? target->height() / 2 : target->height() - 2));
+            QTest::mouseClick(
+                target, Qt::MiddleButton, {},
+                QPoint(target->width() - 2, water ? target->height() / 2 : target->height() - 2));
         } else if (way == QLatin1String("a drop")) {
             QWidget* target = water ? widget : memo->viewport();
             QMimeData data;
             data.setText(incoming);
-            const QPoint at(target->width() - 2, water ? target->height() / 2 : target->height() - 2);
+            const QPoint at(target->width() - 2,
+                            water ? target->height() / 2 : target->height() - 2);
             QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
             QApplication::sendEvent(target, &enter);
             QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
@@ -776,10 +864,12 @@ private Q_SLOTS:
             QTest::keyClick(widget, Qt::Key_7);
         } else if (way == QLatin1String("accessible insertText")) {
             // AT-SPI's insertText, and its pasteText, which inserts the clipboard's text.
-            accessible->editableTextInterface()->insertText(static_cast<int>(before.size()), incoming);
+            accessible->editableTextInterface()->insertText(static_cast<int>(before.size()),
+                                                            incoming);
         } else if (way == QLatin1String("accessible replaceText")) {
             // AT-SPI's setTextContents.
-            accessible->editableTextInterface()->replaceText(0, accessible->textInterface()->characterCount(), incoming);
+            accessible->editableTextInterface()->replaceText(
+                0, accessible->textInterface()->characterCount(), incoming);
         } else if (way == QLatin1String("accessible value")) {
             accessible->setText(QAccessible::Value, incoming);
         } else {
@@ -801,12 +891,15 @@ private Q_SLOTS:
         QCOMPARE(shown(), before);
         const QLocale czech(QLocale::Czech);
         if (typing) {
-            QVERIFY2(answerer.seen[0].text.contains(QString::fromUtf8("nejvýše ") + czech.toString(maxLength) + QChar(0x00A0))
-                         && answerer.seen[0].text.contains(QString::fromUtf8("napsaný znak nepřidal")),
-                     qPrintable(answerer.seen[0].text));
+            QVERIFY2(
+                answerer.seen[0].text.contains(QString::fromUtf8("nejvýše ")
+                                               + czech.toString(maxLength) + QChar(0x00A0))
+                    && answerer.seen[0].text.contains(QString::fromUtf8("napsaný znak nepřidal")),
+                qPrintable(answerer.seen[0].text));
         } else {
             QVERIFY2(answerer.seen[0].text.contains(czech.toString(incoming.size()) + QChar(0x00A0))
-                         && answerer.seen[0].text.contains(QString::fromUtf8("už jen ") + czech.toString(room) + QChar(0x00A0)),
+                         && answerer.seen[0].text.contains(QString::fromUtf8("už jen ")
+                                                           + czech.toString(room) + QChar(0x00A0)),
                      qPrintable(answerer.seen[0].text));
         }
     }
@@ -825,9 +918,12 @@ private Q_SLOTS:
     {
         QFETCH(QString, field);
         QWidget* widget = control<QWidget>(qPrintable(field));
-        QAccessibleEditableTextInterface* editing = QAccessible::queryAccessibleInterface(widget)->editableTextInterface();
+        QAccessibleEditableTextInterface* editing =
+            QAccessible::queryAccessibleInterface(widget)->editableTextInterface();
         const QString tooLong(WaterField::MaxLength + 1, QLatin1Char('7'));
-        const QString before = field == QLatin1String("Edit2") ? text("Edit2") : control<RulesTextBox>("Memo1")->toPlainText();
+        const QString before = field == QLatin1String("Edit2")
+            ? text("Edit2")
+            : control<RulesTextBox>("Memo1")->toPlainText();
         BoxAnswerer answerer;
         for (int i = 0; i < 20; ++i)
             editing->insertText(0, tooLong);
@@ -836,7 +932,9 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(answerer.seen.size(), 1);
         QCOMPARE(answerer.seen[0].objectName, QStringLiteral("warningBox"));
-        QCOMPARE(field == QLatin1String("Edit2") ? text("Edit2") : control<RulesTextBox>("Memo1")->toPlainText(), before);
+        QCOMPARE(field == QLatin1String("Edit2") ? text("Edit2")
+                                                 : control<RulesTextBox>("Memo1")->toPlainText(),
+                 before);
         // A later refusal is told again.
         editing->insertText(0, tooLong);
         QTRY_COMPARE(int(answerer.seen.size()), 2);
@@ -853,9 +951,11 @@ private Q_SLOTS:
         QTest::keyClick(edit2, Qt::Key_7);
         QTRY_COMPARE(int(answerer.seen.size()), 1);
         QCOMPARE(answerer.seen[0].objectName, QStringLiteral("warningBox"));
-        QCOMPARE(answerer.seen[0].text, QString::fromUtf8("Do pole „zadej množství vody“ se vejde nejvýše 32\u00A0768\u00A0znaků "
-                                                          "a je plné, proto se napsaný znak nepřidal. Chceš-li psát dál, "
-                                                          "nejdřív část textu smaž."));
+        QCOMPARE(answerer.seen[0].text,
+                 QString::fromUtf8(
+                     "Do pole „zadej množství vody“ se vejde nejvýše 32\u00A0768\u00A0znaků "
+                     "a je plné, proto se napsaný znak nepřidal. Chceš-li psát dál, "
+                     "nejdřív část textu smaž."));
         QCOMPARE(edit2->text(), full);
         QTest::keyClick(edit2, Qt::Key_Backspace);
         QCOMPARE(edit2->text().size(), WaterField::MaxLength - 1);
@@ -900,20 +1000,28 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("accessibleName");
-        QTest::newRow("acid field") << "Edit1" << "kyselina";
-        QTest::newRow("water field") << "Edit2" << "zadej množství vody";
-        QTest::newRow("attempt count") << "Label6" << "počet pokusů: 0";
-        QTest::newRow("explosion count") << "Label7" << "počet výbuchů: 0";
-        QTest::newRow("new acid") << "Button1" << "novou kyselinu";
-        QTest::newRow("mix") << "Button2" << "smíchat";
-        QTest::newRow("rules") << "Memo1" << "pravidla hry";
+        QTest::newRow("acid field") << "Edit1"
+                                    << "kyselina";
+        QTest::newRow("water field") << "Edit2"
+                                     << "zadej množství vody";
+        QTest::newRow("attempt count") << "Label6"
+                                       << "počet pokusů: 0";
+        QTest::newRow("explosion count") << "Label7"
+                                         << "počet výbuchů: 0";
+        QTest::newRow("new acid") << "Button1"
+                                  << "novou kyselinu";
+        QTest::newRow("mix") << "Button2"
+                             << "smíchat";
+        QTest::newRow("rules") << "Memo1"
+                               << "pravidla hry";
     }
 
     void fieldsAndCountsHaveAccessibleNames()
     {
         QFETCH(QString, name);
         QFETCH(QString, accessibleName);
-        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(form->findChild<QWidget*>(name));
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(
+            form->findChild<QWidget*>(name));
         QVERIFY(iface);
         QCOMPARE(iface->text(QAccessible::Name), accessibleName);
     }
@@ -924,15 +1032,19 @@ private Q_SLOTS:
     void changesAreHeardWithTheButtonsThatHaveTheFocus()
     {
         if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-            QSKIP("no screen reader can listen on this platform: tst_form_heard_on_x11 runs this on X11");
+            QSKIP("no screen reader can listen on this platform: tst_form_heard_on_x11 runs this "
+                  "on X11");
         QTRY_VERIFY2(QAccessible::isActive(), "Qt's accessibility bridge never became active");
         HeardAtOnce heard;
         const auto description = [this](const char* name) {
-            return QAccessible::queryAccessibleInterface(control<QWidget>(name))->text(QAccessible::Description);
+            return QAccessible::queryAccessibleInterface(control<QWidget>(name))
+                ->text(QAccessible::Description);
         };
         // Where Qt announces, the counts are announced after every mix;
         // before, they are the description read with "smíchat".
-        const auto countsHeard = [&] { return announces ? heard.texts.value(heard.texts.size() - 1) : description("Button2"); };
+        const auto countsHeard = [&] {
+            return announces ? heard.texts.value(heard.texts.size() - 1) : description("Button2");
+        };
         if (!announces)
             QCOMPARE(countsHeard(), QString::fromUtf8("počet pokusů: 0, počet výbuchů: 0"));
         QTest::mouseClick(control<QPushButton>("Button1"), Qt::LeftButton);
@@ -955,7 +1067,8 @@ private Q_SLOTS:
     void drawnAmountIsSpokenAtOnce()
     {
         if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-            QSKIP("no screen reader can listen on this platform: tst_form_heard_on_x11 runs this on X11");
+            QSKIP("no screen reader can listen on this platform: tst_form_heard_on_x11 runs this "
+                  "on X11");
         QTRY_VERIFY2(QAccessible::isActive(), "Qt's accessibility bridge never became active");
         HeardAtOnce heard;
         auto* announcer = control<QWidget>("announcer");
@@ -980,10 +1093,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("heard");
         const QString success = QStringLiteral("Výborně, můžeš zkusit další");
         const QString error = QStringLiteral("'abc' is not a valid floating point value.");
-        QTest::newRow("the success message") << QStringLiteral("0") << int(QAccessible::Dialog) << QString() << success
-                                             << success;
-        QTest::newRow("an error") << QStringLiteral("abc") << int(QAccessible::AlertMessage) << QStringLiteral("chyba")
-                                  << error << QStringLiteral("chyba: ") + error;
+        QTest::newRow("the success message")
+            << QStringLiteral("0") << int(QAccessible::Dialog) << QString() << success << success;
+        QTest::newRow("an error") << QStringLiteral("abc") << int(QAccessible::AlertMessage)
+                                  << QStringLiteral("chyba") << error
+                                  << QStringLiteral("chyba: ") + error;
     }
 
     void errorsAreHeardAsAlertsAndMessagesAsDialogs()
@@ -1004,10 +1118,12 @@ private Q_SLOTS:
             seenRole = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(&box))->role();
             if (auto* picture = box.findChild<QLabel*>(QStringLiteral("icon")))
                 iconName = QAccessible::queryAccessibleInterface(picture)->text(QAccessible::Name);
-            QAccessibleInterface* text = QAccessible::queryAccessibleInterface(box.findChild<QLabel*>(QStringLiteral("text")));
+            QAccessibleInterface* text = QAccessible::queryAccessibleInterface(
+                box.findChild<QLabel*>(QStringLiteral("text")));
             textRole = text->role();
             textFocusable = text->state().focusable;
-            shownText = box.findChild<QLabel*>(QStringLiteral("text"))->text().remove(QLatin1Char('\n'));
+            shownText =
+                box.findChild<QLabel*>(QStringLiteral("text"))->text().remove(QLatin1Char('\n'));
             heardText = text->text(QAccessible::Name);
         };
         control<QLineEdit>("Edit2")->setText(water);
@@ -1022,7 +1138,6 @@ private Q_SLOTS:
         QCOMPARE(textRole, int(QAccessible::StaticText));
         QVERIFY(!textFocusable);
     }
-
 };
 
 QTEST_MAIN(FormTest)

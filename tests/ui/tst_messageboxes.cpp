@@ -5,11 +5,11 @@
 
 #include <QAbstractButton>
 #include <QDialog>
-#include <QSignalSpy>
-#include <QWindow>
 #include <QPixmap>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 // A window with a box of its own, both on screen.
 struct WindowWithBox {
@@ -49,9 +49,12 @@ private Q_SLOTS:
         QWidget& window = shown.window;
         QDialog& box = shown.box;
         QTest::qWait(20); // the focus settles before the rules watch it
-        auto* keeper = new zaviltor::KeptInFront(box, &window, zaviltor::KeptInFront::BringBack::ByReopening);
+        auto* keeper = new zaviltor::KeptInFront(box, &window,
+                                                 zaviltor::KeptInFront::BringBack::ByReopening);
         QSignalSpy rejected(&box, &QDialog::rejected);
-        const auto reopened = [&] { return rejected.count() == 1 && keeper->takeReopening() && !keeper->takeReopening(); };
+        const auto reopened = [&] {
+            return rejected.count() == 1 && keeper->takeReopening() && !keeper->takeReopening();
+        };
 
         keeper->focusMoved(window.windowHandle());
         QCOMPARE(rejected.count(), 0); // not active since it was opened
@@ -93,7 +96,8 @@ private Q_SLOTS:
         }
         box.windowHandle()->setWindowStates(Qt::WindowMinimized);
         keeper->stateChanged(Qt::WindowMinimized);
-        QCOMPARE(box.windowHandle()->windowStates(), Qt::WindowMinimized); // brought back by the reopening instead
+        QCOMPARE(box.windowHandle()->windowStates(),
+                 Qt::WindowMinimized); // brought back by the reopening instead
     }
 
     // Where the compositor is told that the box is modal, it keeps the box
@@ -105,7 +109,8 @@ private Q_SLOTS:
         QVERIFY(shown.shown());
         QWidget& window = shown.window;
         QDialog& box = shown.box;
-        auto* keeper = new zaviltor::KeptInFront(box, &window, zaviltor::KeptInFront::BringBack::Never);
+        auto* keeper = new zaviltor::KeptInFront(box, &window,
+                                                 zaviltor::KeptInFront::BringBack::Never);
         QSignalSpy rejected(&box, &QDialog::rejected);
         keeper->focusMoved(box.windowHandle());
         keeper->focusMoved(window.windowHandle());
@@ -128,8 +133,9 @@ private Q_SLOTS:
         QWidget& window = shown.window;
         QDialog& box = shown.box;
         QList<QWindow*> asked;
-        auto* keeper = new zaviltor::KeptInFront(box, &window, zaviltor::KeptInFront::BringBack::ByActivation,
-                                                 [&](QWindow& boxWindow) { asked.append(&boxWindow); });
+        auto* keeper = new zaviltor::KeptInFront(
+            box, &window, zaviltor::KeptInFront::BringBack::ByActivation,
+            [&](QWindow& boxWindow) { asked.append(&boxWindow); });
         QSignalSpy rejected(&box, &QDialog::rejected);
         QWindow* const expected = box.windowHandle();
 
@@ -167,15 +173,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "overflow" << "overflow.";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("full stop") << "done." << "done.";
-        QTest::newRow("exclamation mark") << "wow!" << "wow!";
-        QTest::newRow("blank") << "end " << "end ";
-        QTest::newRow("hyphen") << "a-" << "a-";
-        QTest::newRow("slash") << "a/" << "a/.";
-        QTest::newRow("digit") << "'1e5000'9" << "'1e5000'9.";
-        QTest::newRow("apostrophe") << "'x'" << "'x'";
+        QTest::newRow("letter") << "overflow"
+                                << "overflow.";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("full stop") << "done."
+                                   << "done.";
+        QTest::newRow("exclamation mark") << "wow!"
+                                          << "wow!";
+        QTest::newRow("blank") << "end "
+                               << "end ";
+        QTest::newRow("hyphen") << "a-"
+                                << "a-";
+        QTest::newRow("slash") << "a/"
+                               << "a/.";
+        QTest::newRow("digit") << "'1e5000'9"
+                               << "'1e5000'9.";
+        QTest::newRow("apostrophe") << "'x'"
+                                    << "'x'";
         QTest::newRow("Czech letter") << QString::fromUtf8("ž") << QString::fromUtf8("ž.");
     }
 
@@ -219,9 +234,13 @@ private Q_SLOTS:
             zaviltor::showMessageBox(nullptr, text);
         QCOMPARE(answerer.seen.size(), 1);
         const QFontMetrics metrics(QApplication::font());
-        const int captionRoom = metrics.horizontalAdvance(answerer.seen[0].title) + zaviltor::CaptionRoomLines * metrics.height();
-        QVERIFY2(width >= captionRoom, qPrintable(QStringLiteral("%1 wide, the caption needs %2").arg(width).arg(captionRoom)));
-        QVERIFY2(leftMargin >= 9 && rightMargin >= 9, qPrintable(QStringLiteral("margins %1 and %2").arg(leftMargin).arg(rightMargin)));
+        const int captionRoom = metrics.horizontalAdvance(answerer.seen[0].title)
+            + zaviltor::CaptionRoomLines * metrics.height();
+        QVERIFY2(width >= captionRoom,
+                 qPrintable(
+                     QStringLiteral("%1 wide, the caption needs %2").arg(width).arg(captionRoom)));
+        QVERIFY2(leftMargin >= 9 && rightMargin >= 9,
+                 qPrintable(QStringLiteral("margins %1 and %2").arg(leftMargin).arg(rightMargin)));
     }
 
     // The icon is drawn for the screen's density: as many device pixels as
@@ -240,7 +259,8 @@ private Q_SLOTS:
         QCOMPARE(pixmap.devicePixelRatio(), boxRatio);
         const QImage image = pixmap.toImage();
         QCOMPARE(qreal(image.width()), qRound(pixmap.deviceIndependentSize().width()) * boxRatio);
-        QCOMPARE(image.pixelColor(image.width() / 2, image.height() / 2), QColor(Qt::white)); // the cross
+        QCOMPARE(image.pixelColor(image.width() / 2, image.height() / 2),
+                 QColor(Qt::white)); // the cross
         const QColor edge = image.pixelColor(image.width() / 2, image.height() / 10);
         QVERIFY2(edge.red() > 150 && edge.green() < 60, qPrintable(edge.name()));
     }
@@ -250,13 +270,23 @@ private Q_SLOTS:
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         BoxAnswerer answerer;
         int textWidth = 0;
-        answerer.whileOpen = [&](const QWidget& box) { textWidth = box.findChild<QLabel*>(QStringLiteral("text"))->width(); };
+        answerer.whileOpen = [&](const QWidget& box) {
+            textWidth = box.findChild<QLabel*>(QStringLiteral("text"))->width();
+        };
         zaviltor::showMessageBox(nullptr, QString::fromUtf8(zaviltor::SuccessMessage));
         zaviltor::showMessageBox(nullptr, QString(QStringLiteral("slovo ")).repeated(400));
         QCOMPARE(answerer.seen.size(), 2);
         for (const SeenBox& box : answerer.seen) {
-            QVERIFY2(qAbs(box.geometry.center().x() - screen.center().x()) <= 1, qPrintable(QStringLiteral("not centred across: %1,%2 %3x%4 on %5x%6").arg(box.geometry.x()).arg(box.geometry.y()).arg(box.geometry.width()).arg(box.geometry.height()).arg(screen.width()).arg(screen.height())));
-            QVERIFY2(qAbs(box.geometry.center().y() - screen.center().y()) <= 1, "not centred down");
+            QVERIFY2(qAbs(box.geometry.center().x() - screen.center().x()) <= 1,
+                     qPrintable(QStringLiteral("not centred across: %1,%2 %3x%4 on %5x%6")
+                                    .arg(box.geometry.x())
+                                    .arg(box.geometry.y())
+                                    .arg(box.geometry.width())
+                                    .arg(box.geometry.height())
+                                    .arg(screen.width())
+                                    .arg(screen.height())));
+            QVERIFY2(qAbs(box.geometry.center().y() - screen.center().y()) <= 1,
+                     "not centred down");
         }
         QVERIFY(textWidth <= screen.width() / 2);
         QVERIFY(answerer.seen[1].geometry.height() > 100);
@@ -267,7 +297,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("water");
         QTest::newRow("a megabyte of digits") << QString(1 << 20, QLatin1Char('7'));
         QTest::newRow("a megabyte of words") << QStringLiteral("slovo ").repeated(180000);
-        QTest::newRow("emoji cut in the middle") << QString::fromUtf8("\xF0\x9F\x92\xA5").repeated(3000);
+        QTest::newRow("emoji cut in the middle")
+            << QString::fromUtf8("\xF0\x9F\x92\xA5").repeated(3000);
     }
 
     void hugeTextsAreShownShortenedAndWrappedWithinHalfTheScreen()
@@ -276,8 +307,12 @@ private Q_SLOTS:
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         BoxAnswerer answerer;
         int textWidth = 0;
-        answerer.whileOpen = [&](const QWidget& box) { textWidth = box.findChild<QLabel*>(QStringLiteral("text"))->width(); };
-        zaviltor::showErrorBox(nullptr, QLatin1Char('\'') + water + QStringLiteral("' is not a valid floating point value"));
+        answerer.whileOpen = [&](const QWidget& box) {
+            textWidth = box.findChild<QLabel*>(QStringLiteral("text"))->width();
+        };
+        zaviltor::showErrorBox(nullptr,
+                               QLatin1Char('\'') + water
+                                   + QStringLiteral("' is not a valid floating point value"));
         QCOMPARE(answerer.seen.size(), 1);
         const SeenBox& box = answerer.seen[0];
         QCOMPARE(box.objectName, QStringLiteral("errorBox"));

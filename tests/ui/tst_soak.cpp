@@ -6,12 +6,12 @@
 // other, so that a run meant for a Czech desktop cannot quietly type points.
 // ZAVILTOR_SOAK_STEPS and ZAVILTOR_SOAK_SEED change the run; the slowest step
 // is reported.
-#include "start/AppShell.h"
 #include "BoxAnswerer.h"
 #include "Game.h"
-#include "boxes/MessageBoxes.h"
 #include "Unit2.h"
+#include "boxes/MessageBoxes.h"
 #include "fields/WaterField.h"
+#include "start/AppShell.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -38,15 +38,23 @@ int environmentNumber(const char* name, int fallback)
 // Texts a player might type or paste.
 class TextGenerator {
 public:
-    explicit TextGenerator(std::mt19937& random) : m_random(random) {}
+    explicit TextGenerator(std::mt19937& random)
+        : m_random(random)
+    {
+    }
 
     QString next(int acid)
     {
         switch (pick(10)) {
-        case 0: case 1: case 2: // about the right water, with this desktop's separator
-            return QString::number(7.0 * acid / 3.0 * (0.9 + 0.2 * unit()), 'f', pick(4)).replace(QLatin1Char('.'), separator());
+        case 0:
+        case 1:
+        case 2: // about the right water, with this desktop's separator
+            return QString::number(7.0 * acid / 3.0 * (0.9 + 0.2 * unit()), 'f', pick(4))
+                .replace(QLatin1Char('.'), separator());
         case 3: // any number, in any notation
-            return QString::number((unit() - 0.3) * std::pow(10.0, pick(12) - 4), "efg"[pick(3)], pick(8)).replace(QLatin1Char('.'), separator());
+            return QString::number((unit() - 0.3) * std::pow(10.0, pick(12) - 4), "efg"[pick(3)],
+                                   pick(8))
+                .replace(QLatin1Char('.'), separator());
         case 4: // pieces of the grammar in odd orders
             return odd();
         case 5: // letters from everywhere, markup and format directives
@@ -58,19 +66,22 @@ public:
             return QStringLiteral("1e") + QString::number(pick(6000) - 3000);
         case 8: // long texts, now and then huge
             return huge();
-        default:
-            return QString();
+        default: return QString();
         }
     }
 
 private:
-    int pick(std::size_t n) { return static_cast<int>(std::uniform_int_distribution<std::size_t>(0, n - 1)(m_random)); }
+    int pick(std::size_t n)
+    {
+        return static_cast<int>(std::uniform_int_distribution<std::size_t>(0, n - 1)(m_random));
+    }
     double unit() { return std::uniform_real_distribution<double>(0.0, 1.0)(m_random); }
     QString separator() const { return QLocale::system().decimalPoint(); }
 
     QString odd()
     {
-        static const char* const pieces[] = {"+", "-", ".", ",", "e", "E", "1", "0", "9", " ", "5", "e+", "e-"};
+        static const char* const pieces[] = {"+", "-", ".", ",", "e",  "E", "1",
+                                             "0", "9", " ", "5", "e+", "e-"};
         QString text;
         for (int i = 0, n = 1 + pick(8); i < n; ++i)
             text += QString::fromLatin1(pieces[pick(std::size(pieces))]);
@@ -88,10 +99,24 @@ private:
     }
 
     static constexpr const char* exotic[] = {
-        "abc", "řeč ž ů ě", "\xF0\x9F\x92\xA5", "\xD9\xA1\xD9\xA4\xD9\xA0", "\xD7\x90\xD7\x91", "e\xCC\x81",
-        "<b>140</b>", "&amp;", "%s%n%d", "'\"", "\\n", "١٤٠", "\xEF\xBB\xBF" "140", "140\xC2\xA0",
+        "abc",
+        "řeč ž ů ě",
+        "\xF0\x9F\x92\xA5",
+        "\xD9\xA1\xD9\xA4\xD9\xA0",
+        "\xD7\x90\xD7\x91",
+        "e\xCC\x81",
+        "<b>140</b>",
+        "&amp;",
+        "%s%n%d",
+        "'\"",
+        "\\n",
+        "١٤٠",
+        "\xEF\xBB\xBF"
+        "140",
+        "140\xC2\xA0",
     };
-    static constexpr const char* padding[] = {"", " ", "   ", "\t", "\n", "\r", "\xC2\xA0", "\xE2\x80\x8B"};
+    static constexpr const char* padding[] = {"",   " ",  "   ",      "\t",
+                                              "\n", "\r", "\xC2\xA0", "\xE2\x80\x8B"};
 
     std::mt19937& m_random;
 };
@@ -114,7 +139,8 @@ private Q_SLOTS:
     void thousandsOfRandomActionsKeepTheWindowTrueToTheRules()
     {
         const int steps = environmentNumber("ZAVILTOR_SOAK_STEPS", 3000);
-        const auto seed = static_cast<std::uint32_t>(environmentNumber("ZAVILTOR_SOAK_SEED", 20261218));
+        const auto seed = static_cast<std::uint32_t>(
+            environmentNumber("ZAVILTOR_SOAK_SEED", 20261218));
         std::mt19937 random(seed);
         TextGenerator texts(random);
         int drawn = 0;
@@ -148,7 +174,9 @@ private Q_SLOTS:
                 QCOMPARE(form.gameState().AcidAmount, drawn + zaviltor::AcidBase);
                 QCOMPARE(edit1->text(), QString::number(drawn + zaviltor::AcidBase));
             } else if (action < 18) {
-                const QString text = action == 17 ? edit2->text() : texts.next(std::max(zaviltor::AcidBase, before.AcidAmount));
+                const QString text = action == 17
+                    ? edit2->text()
+                    : texts.next(std::max(zaviltor::AcidBase, before.AcidAmount));
                 if (action < 16) {
                     // A text longer than the field holds is refused whole, with a warning.
                     const QString kept = edit2->text();
@@ -186,8 +214,13 @@ private Q_SLOTS:
                     QCOMPARE(edit1->text(), QString());
                     const bool exploded = after.ExplosionCount == before.ExplosionCount + 1;
                     QVERIFY(exploded || after.ExplosionCount == before.ExplosionCount);
-                    QCOMPARE(answerer.seen.size(), exploded && after.ExplosionCount >= zaviltor::ExplosionLimit ? 2 : 1);
-                    QCOMPARE(ended.count(), endsBefore + (exploded && after.ExplosionCount >= zaviltor::ExplosionLimit ? 1 : 0));
+                    QCOMPARE(answerer.seen.size(),
+                             exploded && after.ExplosionCount >= zaviltor::ExplosionLimit ? 2 : 1);
+                    QCOMPARE(ended.count(),
+                             endsBefore
+                                 + (exploded && after.ExplosionCount >= zaviltor::ExplosionLimit
+                                        ? 1
+                                        : 0));
                 }
             } else {
                 form.resize(100 + std::uniform_int_distribution<int>(0, 700)(random),
@@ -211,11 +244,13 @@ private Q_SLOTS:
             for (const auto& box : answerer.seen)
                 QVERIFY(box.title == QCoreApplication::applicationName());
         }
-        qInfo("seed %u, %d steps, %d mixes, %d refused, %d huge texts mixed, %d too long to set, %d with the separator %s; "
+        qInfo("seed %u, %d steps, %d mixes, %d refused, %d huge texts mixed, %d too long to set, "
+              "%d with the separator %s; "
               "slowest step %d took %.1f ms",
-              seed, steps, mixes, errors, hugeTexts, refusedTexts, withSeparator, qPrintable(QLocale::system().decimalPoint()),
-              slowestStep, slowest / 1e6);
-        QVERIFY2(hugeTexts > 0 && refusedTexts > 0, "no huge text was mixed, or none was too long to set");
+              seed, steps, mixes, errors, hugeTexts, refusedTexts, withSeparator,
+              qPrintable(QLocale::system().decimalPoint()), slowestStep, slowest / 1e6);
+        QVERIFY2(hugeTexts > 0 && refusedTexts > 0,
+                 "no huge text was mixed, or none was too long to set");
         QVERIFY2(withSeparator > mixes / 10, "hardly any mix had the separator");
     }
 };

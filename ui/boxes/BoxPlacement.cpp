@@ -27,10 +27,7 @@ constexpr std::chrono::milliseconds askAgainAfter{200};
 // Whether the running Qt declares a modal window modal to the compositor
 // itself (xdg-dialog), which it does from 6.8 on. The game may run under a
 // newer Qt than it was built with.
-bool qtDeclaresModality()
-{
-    return QLibraryInfo::version() >= QVersionNumber(6, 8);
-}
+bool qtDeclaresModality() { return QLibraryInfo::version() >= QVersionNumber(6, 8); }
 
 // The Wayland module, loaded at the first box on Wayland under a Qt that
 // does not declare modality itself, and kept for the rest of the run; null
@@ -43,7 +40,8 @@ const WaylandModality* loadWaylandModality()
 #ifdef ZAVILTOR_WAYLAND_MODULE
     if (qtDeclaresModality())
         return nullptr;
-    const QString path = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/" ZAVILTOR_WAYLAND_MODULE));
+    const QString path = QDir::cleanPath(QCoreApplication::applicationDirPath()
+                                         + QStringLiteral("/" ZAVILTOR_WAYLAND_MODULE));
     QLibrary module(path);
     using Entry = const WaylandModality* (*)();
     const auto entry = reinterpret_cast<Entry>(module.resolve(ZAVILTOR_WAYLAND_MODALITY_ENTRY));
@@ -58,7 +56,8 @@ const WaylandModality* loadWaylandModality()
         cause = QString::fromUtf8(fault);
     if (cause.isEmpty())
         return loaded;
-    qWarning("zaviltor: the boxes are kept in front without %s: %s", qPrintable(path), qPrintable(cause));
+    qWarning("zaviltor: the boxes are kept in front without %s: %s", qPrintable(path),
+             qPrintable(cause));
 #endif
     return nullptr;
 }
@@ -126,7 +125,8 @@ bool CentredOnScreen::eventFilter(QObject* watched, QEvent* event)
         if (!frameKnown && m_window && m_window->windowHandle())
             frame = m_window->windowHandle()->frameMargins();
         const QSize size = box->size().grownBy(frame);
-        QPoint topLeft = m_screen.center() - QPoint((size.width() - 1) / 2, (size.height() - 1) / 2);
+        QPoint topLeft = m_screen.center()
+            - QPoint((size.width() - 1) / 2, (size.height() - 1) / 2);
         if (!frameKnown)
             topLeft += QPoint(frame.left(), frame.top());
         box->move(topLeft);
@@ -139,7 +139,8 @@ KeptInFront::KeptInFront(QDialog& box, QWidget* window, BringBack bringBack, Act
     , m_box(box)
     , m_window(window)
     , m_bringBack(bringBack)
-    , m_activate(activate ? std::move(activate) : Activate([](QWindow& shown) { shown.requestActivate(); }))
+    , m_activate(activate ? std::move(activate)
+                          : Activate([](QWindow& shown) { shown.requestActivate(); }))
 {
     box.installEventFilter(this);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &KeptInFront::focusMoved);
@@ -152,18 +153,15 @@ KeptInFront::KeptInFront(QDialog& box, QWidget* window, BringBack bringBack, Act
     });
 }
 
-bool KeptInFront::takeReopening()
-{
-    return std::exchange(m_reopening, false);
-}
+bool KeptInFront::takeReopening() { return std::exchange(m_reopening, false); }
 
 bool KeptInFront::eventFilter(QObject*, QEvent* event)
 {
     if (event->type() == QEvent::Show && !m_watching && m_box.windowHandle()) {
         m_watching = true;
         // Queued: the caption bar is still in the middle of its own change.
-        connect(m_box.windowHandle(), &QWindow::windowStateChanged, this, &KeptInFront::stateChanged,
-                Qt::QueuedConnection);
+        connect(m_box.windowHandle(), &QWindow::windowStateChanged, this,
+                &KeptInFront::stateChanged, Qt::QueuedConnection);
     }
     return false;
 }

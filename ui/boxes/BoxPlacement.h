@@ -17,13 +17,12 @@ namespace zaviltor {
 // kind of platform.
 
 // Expects a modal box not yet shown, the window it blocks (or none) and the
-// screen's available area. Where the program places its windows, centres
-// the box on the screen.
-// Where the compositor does, has the compositor told that the box is modal,
-// where Qt or the game's Wayland module can tell it, and has the box
-// brought back in front when the window is activated. Returns what brings
-// it back, which lives as long as the box, or null where the program places
-// its windows.
+// screen's available area. Where the program places its windows, centres the
+// box on the screen. Where the compositor does, has the compositor told that
+// the box is modal, where Qt or the game's Wayland module can tell it, and
+// has the box brought back in front when the window is activated. Returns
+// what brings it back, which lives as long as the box, or null where the
+// program places its windows.
 class KeptInFront;
 KeptInFront* keepWithWindow(QDialog& box, QWidget* window, const QRect& screen);
 

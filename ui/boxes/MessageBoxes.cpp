@@ -14,9 +14,8 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTextLayout>
-#include <QtMath>
 #include <QVBoxLayout>
-
+#include <QtMath>
 
 namespace zaviltor {
 
@@ -128,7 +127,8 @@ QLabel* makeText(QDialog& box, const QString& text, BoxIcon icon, const QRect& a
     // alert's labels and leave its pictures out: an error's or a warning's
     // text is heard after the word for its kind, so that an error never
     // sounds like a success, while the box shows the text alone.
-    label->setAccessibleName(icon == BoxIcon::None ? shown : kindWord(icon) + QStringLiteral(": ") + shown);
+    label->setAccessibleName(icon == BoxIcon::None ? shown
+                                                   : kindWord(icon) + QStringLiteral(": ") + shown);
     label->setFixedWidth(qMin(widest + 1, limit));
     return label;
 }
@@ -168,8 +168,10 @@ void keepCaptionWhole(QDialog& box, const QPushButton& ok)
     captionFont.setBold(true);
     const int captionWidth = QFontMetrics(captionFont).horizontalAdvance(box.windowTitle());
     const int margins = column->contentsMargins().left() + column->contentsMargins().right();
-    const int narrowest = qMax(captionWidth + CaptionRoomLines * metrics.height(), ok.sizeHint().width() + 2 * margins);
-    column->addItem(new QSpacerItem(narrowest - margins, 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
+    const int narrowest = qMax(captionWidth + CaptionRoomLines * metrics.height(),
+                               ok.sizeHint().width() + 2 * margins);
+    column->addItem(
+        new QSpacerItem(narrowest - margins, 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
 }
 
 void showBox(QWidget* window, const QString& text, BoxIcon icon, const char* objectName)
@@ -178,7 +180,9 @@ void showBox(QWidget* window, const QString& text, BoxIcon icon, const char* obj
     // (X11's WM_TRANSIENT_FOR, Wayland's xdg_toplevel parent); with only a
     // title and a close button, as a box that cannot be minimised away from
     // the window it blocks.
-    QDialog box(window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QDialog box(window,
+                Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                    | Qt::WindowCloseButtonHint);
     box.setObjectName(QLatin1String(objectName));
     box.setWindowTitle(QCoreApplication::applicationName());
     box.setWindowModality(Qt::ApplicationModal);
@@ -202,7 +206,8 @@ QAccessibleInterface* boxAccessibleFactory(const QString& className, QObject* ob
     // Errors and warnings are heard as alerts, not as ordinary dialogs:
     // screen readers announce them as such.
     if (className == QLatin1String("QDialog") && object->isWidgetType()
-        && (object->objectName() == QLatin1String("errorBox") || object->objectName() == QLatin1String("warningBox")))
+        && (object->objectName() == QLatin1String("errorBox")
+            || object->objectName() == QLatin1String("warningBox")))
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
     return nullptr;
 }

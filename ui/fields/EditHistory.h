@@ -8,9 +8,6 @@ namespace zaviltor {
 // of edits its undo history may hold before it is cleared. Eight fields' worth
 // lets the player undo several whole pastes, yet pasting and deleting at the
 // limit again and again cannot grow the history without end.
-constexpr qsizetype editHistoryBound(qsizetype maxLength)
-{
-    return maxLength * 8;
-}
+constexpr qsizetype editHistoryBound(qsizetype maxLength) { return maxLength * 8; }
 
 } // namespace zaviltor

@@ -38,7 +38,8 @@ Range textUnitAround(const QString& text, int index, QTextBoundaryFinder::Bounda
     const auto counts = [&finder, type] {
         return finder.isAtBoundary()
             && (type != QTextBoundaryFinder::Word
-                || finder.boundaryReasons() & (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem));
+                || finder.boundaryReasons()
+                    & (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem));
     };
     finder.setPosition(index);
     int start = index;
@@ -57,9 +58,10 @@ Range textUnitAround(const QString& text, int index, QTextBoundaryFinder::Bounda
 // What both faces share: the text as the accessible value, a selection of
 // at most one range, and every change made through replace(), which the
 // field checks.
-class CheckedTextAccessible : public QAccessibleWidget,
-                              public QAccessibleTextInterface,
-                              public QAccessibleEditableTextInterface {
+class CheckedTextAccessible :
+    public QAccessibleWidget,
+    public QAccessibleTextInterface,
+    public QAccessibleEditableTextInterface {
 public:
     // Expects a text field, whose readOnly property tells whether it can be edited.
     CheckedTextAccessible(QWidget* field, bool multiLine)
@@ -104,8 +106,14 @@ public:
     }
 
     // QAccessibleEditableTextInterface
-    void deleteText(int startOffset, int endOffset) override { replaceClamped(startOffset, endOffset, QString()); }
-    void insertText(int offset, const QString& text) override { replaceClamped(offset, offset, text); }
+    void deleteText(int startOffset, int endOffset) override
+    {
+        replaceClamped(startOffset, endOffset, QString());
+    }
+    void insertText(int offset, const QString& text) override
+    {
+        replaceClamped(offset, offset, text);
+    }
     void replaceText(int startOffset, int endOffset, const QString& text) override
     {
         replaceClamped(startOffset, endOffset, text);
@@ -125,7 +133,10 @@ public:
         if (selectionIndex == 0)
             selectedRange(*startOffset, *endOffset);
     }
-    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void addSelection(int startOffset, int endOffset) override
+    {
+        setSelection(0, startOffset, endOffset);
+    }
     void removeSelection(int selectionIndex) override
     {
         if (selectionIndex == 0)
@@ -146,22 +157,27 @@ public:
     // The unit of the kind that holds the character at offset; at the end of
     // the text (or -1), the last unit, as a word just typed is the caret's
     // word, and nothing for a character.
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset, int* endOffset) const override
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                         int* endOffset) const override
     {
         return answer(unitAt(offset, type), startOffset, endOffset);
     }
     // The unit before the one at offset, or nothing at the text's start.
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset, int* endOffset) const override
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                             int* endOffset) const override
     {
         const int start = unitAt(offset, type).first;
-        return answer(start == 0 ? Range(0, 0) : unitAround(start - 1, type), startOffset, endOffset);
+        return answer(start == 0 ? Range(0, 0) : unitAround(start - 1, type), startOffset,
+                      endOffset);
     }
     // The unit after the one at offset, or nothing at the text's end.
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset, int* endOffset) const override
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                            int* endOffset) const override
     {
         const int end = unitAt(offset, type).second;
         const int count = characterCount();
-        return answer(end >= count ? Range(count, count) : unitAround(end, type), startOffset, endOffset);
+        return answer(end >= count ? Range(count, count) : unitAround(end, type), startOffset,
+                      endOffset);
     }
     QString attributes(int offset, int* startOffset, int* endOffset) const override
     {
@@ -190,7 +206,9 @@ protected:
     // AT-SPI; other offsets are held to the text, and reversed ends swapped.
     Range range(int startOffset, int endOffset) const
     {
-        const auto held = [this](int offset) { return offset == -1 ? characterCount() : clamped(offset); };
+        const auto held = [this](int offset) {
+            return offset == -1 ? characterCount() : clamped(offset);
+        };
         return std::minmax(held(startOffset), held(endOffset));
     }
 
@@ -213,12 +231,9 @@ private:
             return textUnitAround(plainText(), index, QTextBoundaryFinder::Word);
         case QAccessible::SentenceBoundary:
             return textUnitAround(plainText(), index, QTextBoundaryFinder::Sentence);
-        case QAccessible::LineBoundary:
-            return lineAround(index);
-        case QAccessible::ParagraphBoundary:
-            return paragraphAround(index);
-        case QAccessible::NoBoundary:
-            break;
+        case QAccessible::LineBoundary: return lineAround(index);
+        case QAccessible::ParagraphBoundary: return paragraphAround(index);
+        case QAccessible::NoBoundary: break;
         }
         return {0, characterCount()};
     }
@@ -262,12 +277,14 @@ public:
     {
         if (offset < 0 || offset >= characterCount() || !m_places)
             return QRect();
-        const int next = std::min(offset + (field()->text().at(offset).isHighSurrogate() ? 2 : 1), characterCount());
+        const int next = std::min(offset + (field()->text().at(offset).isHighSurrogate() ? 2 : 1),
+                                  characterCount());
         const qreal from = m_places->x(offset);
         const qreal to = m_places->x(next);
         const QFontMetrics metrics(field()->font());
         const QRect contents = field()->contentsRect().marginsRemoved(field()->textMargins());
-        const QRect local(qRound(std::min(from, to)), contents.top() + (contents.height() - metrics.height()) / 2,
+        const QRect local(qRound(std::min(from, to)),
+                          contents.top() + (contents.height() - metrics.height()) / 2,
                           std::max(1, qRound(std::abs(to - from))), metrics.height());
         return QRect(field()->mapToGlobal(local.topLeft()), local.size());
     }
@@ -280,7 +297,10 @@ public:
 
 protected:
     QString plainText() const override { return field()->text(); }
-    void replace(int start, int end, const QString& text) override { field()->replaceIfItFits(start, end, text); }
+    void replace(int start, int end, const QString& text) override
+    {
+        field()->replaceIfItFits(start, end, text);
+    }
     void selectedRange(int& start, int& end) const override
     {
         start = end = field()->cursorPosition();
@@ -289,7 +309,10 @@ protected:
             end = field()->selectionEnd();
         }
     }
-    void select(int anchor, int position) override { field()->setSelection(anchor, position - anchor); }
+    void select(int anchor, int position) override
+    {
+        field()->setSelection(anchor, position - anchor);
+    }
 
 private:
     WaterField* field() const { return static_cast<WaterField*>(widget()); }
@@ -319,14 +342,17 @@ public:
         cursor.setPosition(offset);
         const QRect caret = box()->cursorRect(cursor);
         const QFontMetrics metrics(cursor.charFormat().font());
-        const QRect local(caret.left(), caret.top(), metrics.horizontalAdvance(box()->document()->characterAt(offset)),
+        const QRect local(caret.left(), caret.top(),
+                          metrics.horizontalAdvance(box()->document()->characterAt(offset)),
                           caret.height());
         return QRect(box()->viewport()->mapToGlobal(local.topLeft()), local.size());
     }
     int offsetAtPoint(const QPoint& point) const override
     {
         const QPoint local = box()->viewport()->mapFromGlobal(point);
-        return box()->viewport()->rect().contains(local) ? box()->cursorForPosition(local).position() : -1;
+        return box()->viewport()->rect().contains(local)
+            ? box()->cursorForPosition(local).position()
+            : -1;
     }
     void scrollToSubstring(int startIndex, int endIndex) override
     {
@@ -336,7 +362,10 @@ public:
 
 protected:
     QString plainText() const override { return box()->toPlainText(); }
-    void replace(int start, int end, const QString& text) override { box()->replaceIfItFits(start, end, text); }
+    void replace(int start, int end, const QString& text) override
+    {
+        box()->replaceIfItFits(start, end, text);
+    }
     void selectedRange(int& start, int& end) const override
     {
         const QTextCursor cursor = box()->textCursor();
@@ -359,13 +388,17 @@ protected:
     Range lineAround(int index) const override
     {
         const QTextBlock block = box()->document()->findBlock(index);
-        const QTextLine line = block.layout() ? block.layout()->lineForTextPosition(index - block.position()) : QTextLine();
+        const QTextLine line = block.layout()
+            ? block.layout()->lineForTextPosition(index - block.position())
+            : QTextLine();
         if (!line.isValid())
             return paragraphAround(index);
         const int start = block.position() + line.textStart();
         const Range paragraph = paragraphAround(index);
         // The line break at a paragraph's end belongs to its last line.
-        const int end = line.lineNumber() + 1 == block.layout()->lineCount() ? paragraph.second : start + line.textLength();
+        const int end = line.lineNumber() + 1 == block.layout()->lineCount()
+            ? paragraph.second
+            : start + line.textLength();
         return {start, std::max(end, index + 1)};
     }
 

@@ -9,9 +9,11 @@ namespace zaviltor {
 
 QAction* pasteAction(const QMenu& menu)
 {
-    const QString shortcut = QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    const QString shortcut = QLatin1Char('\t')
+        + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
     for (QAction* action : menu.actions()) {
-        if (action->objectName() == QLatin1String("edit-paste") || action->text().endsWith(shortcut))
+        if (action->objectName() == QLatin1String("edit-paste")
+            || action->text().endsWith(shortcut))
             return action;
     }
     return nullptr;

@@ -21,7 +21,8 @@ namespace {
 // the text early for whoever reads it through AT-SPI.
 bool isUnshownControl(QChar c)
 {
-    return (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+    return (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n')
+            && c != QLatin1Char('\r'))
         || c.unicode() == 0x7F;
 }
 
@@ -41,10 +42,7 @@ RulesTextBox::RulesTextBox(QWidget* parent)
             [this](int, int removed, int added) { countEdit(removed, added); });
 }
 
-qsizetype RulesTextBox::length() const
-{
-    return document()->characterCount() - 1;
-}
+qsizetype RulesTextBox::length() const { return document()->characterCount() - 1; }
 
 bool RulesTextBox::replaceIfItFits(qsizetype start, qsizetype end, const QString& text)
 {
@@ -79,7 +77,8 @@ void RulesTextBox::insertFromMimeData(const QMimeData* source)
 bool RulesTextBox::typedFits(qsizetype typed)
 {
     const QTextCursor cursor = textCursor();
-    return isReadOnly() || m_limit->admits(length(), cursor.selectionEnd() - cursor.selectionStart(), typed, true);
+    return isReadOnly()
+        || m_limit->admits(length(), cursor.selectionEnd() - cursor.selectionStart(), typed, true);
 }
 
 void RulesTextBox::keyPressEvent(QKeyEvent* event)
@@ -124,7 +123,8 @@ void RulesTextBox::inputMethodEvent(QInputMethodEvent* event)
         return;
     }
     QInputMethodEvent shown(event->preeditString(), event->attributes());
-    shown.setCommitString(withoutUnshownControls(commit), event->replacementStart(), event->replacementLength());
+    shown.setCommitString(withoutUnshownControls(commit), event->replacementStart(),
+                          event->replacementLength());
     QTextEdit::inputMethodEvent(&shown);
     event->setAccepted(shown.isAccepted());
 }

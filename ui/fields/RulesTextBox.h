@@ -14,10 +14,9 @@ namespace zaviltor {
 // character typed into a full box. A refused text changes nothing and is
 // announced by the box's limit(). Every way in drops the control characters
 // the box cannot show (all C0 controls but the tab and line breaks, and DEL).
-// Once its edits amount to
-// editHistoryBound(MaxLength) characters, its text is set anew, as it stands:
-// that clears the undo history and gives back the memory that the deleted
-// text still held.
+// Once its edits amount to editHistoryBound(MaxLength) characters, its text
+// is set anew, as it stands: that clears the undo history and gives back the
+// memory that the deleted text still held.
 class RulesTextBox : public QTextEdit {
     Q_OBJECT
 

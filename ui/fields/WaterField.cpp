@@ -23,7 +23,8 @@ namespace {
 
 bool isLineBreak(char32_t c)
 {
-    return c == U'\n' || c == U'\r' || c == U'\v' || c == U'\f' || c == 0x85 || c == 0x2028 || c == 0x2029;
+    return c == U'\n' || c == U'\r' || c == U'\v' || c == U'\f' || c == 0x85 || c == 0x2028
+        || c == 0x2029;
 }
 
 // Characters that a single line shows as blanks.
@@ -35,15 +36,16 @@ bool isBlanked(char32_t c) { return isLineBreak(c) || c == U'\t'; }
 bool isDefaultIgnorable(char32_t c)
 {
     static constexpr std::pair<char32_t, char32_t> ranges[] = {
-        {0x00AD, 0x00AD}, {0x034F, 0x034F}, {0x061C, 0x061C}, {0x115F, 0x1160}, {0x17B4, 0x17B5},
-        {0x180B, 0x180F}, {0x200B, 0x200F}, {0x202A, 0x202E}, {0x2060, 0x206F}, {0x3164, 0x3164},
-        {0xFE00, 0xFE0F}, {0xFEFF, 0xFEFF}, {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFF8}, {0x1BCA0, 0x1BCA3},
-        {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
+        {0x00AD, 0x00AD},   {0x034F, 0x034F}, {0x061C, 0x061C},   {0x115F, 0x1160},
+        {0x17B4, 0x17B5},   {0x180B, 0x180F}, {0x200B, 0x200F},   {0x202A, 0x202E},
+        {0x2060, 0x206F},   {0x3164, 0x3164}, {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},
+        {0xFFA0, 0xFFA0},   {0xFFF0, 0xFFF8}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A},
+        {0xE0000, 0xE0FFF},
     };
     // Digits, Latin letters and the usual signs come before the first range.
-    return c >= ranges[0].first && std::any_of(std::begin(ranges), std::end(ranges), [c](const auto& range) {
-               return c >= range.first && c <= range.second;
-           });
+    return c >= ranges[0].first
+        && std::any_of(std::begin(ranges), std::end(ranges),
+                       [c](const auto& range) { return c >= range.first && c <= range.second; });
 }
 
 // Characters that take no room on screen: the other controls, the format
@@ -53,7 +55,8 @@ bool isInvisible(char32_t c)
 {
     const QChar::Category category = QChar::category(c);
     return !isBlanked(c)
-        && (category == QChar::Other_Control || category == QChar::Other_Format || isDefaultIgnorable(c));
+        && (category == QChar::Other_Control || category == QChar::Other_Format
+            || isDefaultIgnorable(c));
 }
 
 // Returns the code point that starts at i, and leaves i at its last unit.
@@ -96,7 +99,8 @@ QString singleLine(const QString& text, int& position)
     while (end > 0 && isLineBreak(kept.at(end - 1).unicode()))
         --end;
     kept.truncate(end);
-    std::replace_if(kept.begin(), kept.end(), [](QChar c) { return isBlanked(c.unicode()); }, QLatin1Char(' '));
+    std::replace_if(
+        kept.begin(), kept.end(), [](QChar c) { return isBlanked(c.unicode()); }, QLatin1Char(' '));
     position = static_cast<int>(std::min(keptBeforeCaret, kept.size()));
     return kept;
 }
@@ -129,7 +133,8 @@ WaterField::WaterField(QWidget* parent)
     setValidator(new SingleLineText(this));
     connect(this, &QLineEdit::inputRejected, this, &WaterField::refuseInvalidText);
     connect(this, &QLineEdit::textEdited, this, &WaterField::countEdit);
-    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { m_accepted = text; });
+    connect(this, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_accepted = text; });
 }
 
 bool WaterField::replaceIfItFits(qsizetype start, qsizetype end, const QString& text)
@@ -216,7 +221,8 @@ void WaterField::inputMethodEvent(QInputMethodEvent* event)
 void WaterField::mouseReleaseEvent(QMouseEvent* event)
 {
     // A middle click pastes the X11 selection where the press put the caret.
-    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection() && !isReadOnly()) {
+    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()
+        && !isReadOnly()) {
         event->accept();
         deselect();
         pasteIfItFits(QClipboard::Selection);

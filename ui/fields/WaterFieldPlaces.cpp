@@ -51,15 +51,10 @@ bool WaterFieldPlaces::eventFilter(QObject*, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::Paint:
-    case QEvent::Resize:
-        m_origin.reset();
-        break;
+    case QEvent::Resize: m_origin.reset(); break;
     case QEvent::FontChange:
-    case QEvent::LayoutDirectionChange:
-        m_layout.reset();
-        break;
-    default:
-        break;
+    case QEvent::LayoutDirectionChange: m_layout.reset(); break;
+    default: break;
     }
     return false;
 }
@@ -70,7 +65,8 @@ void WaterFieldPlaces::laidOut()
         return;
     m_layout.emplace();
     layOut(*m_layout, m_field->text(), *m_field);
-    m_stretches.assign(static_cast<std::size_t>(m_layout->text().size() / stretch + 1), std::nullopt);
+    m_stretches.assign(static_cast<std::size_t>(m_layout->text().size() / stretch + 1),
+                       std::nullopt);
     m_origin.reset();
 }
 

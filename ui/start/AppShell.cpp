@@ -2,12 +2,12 @@
 
 #include "Announcer.h"
 #include "CommandLine.h"
-#include "fields/FieldAccessibility.h"
 #include "Fonts.h"
-#include "boxes/MessageBoxes.h"
 #include "StartupMessages.h"
 #include "StartupWatchdog.h"
 #include "WindowIcons.h"
+#include "boxes/MessageBoxes.h"
+#include "fields/FieldAccessibility.h"
 
 #include <QAccessible>
 #include <QFileInfo>
@@ -15,13 +15,9 @@
 #include <QLocale>
 #include <QTranslator>
 
-
 // The icons are compiled into this static library, whose resources register
 // only when asked; the macro must stand outside any namespace.
-static void registerResources()
-{
-    Q_INIT_RESOURCE(zaviltor);
-}
+static void registerResources() { Q_INIT_RESOURCE(zaviltor); }
 
 namespace zaviltor {
 
@@ -73,7 +69,8 @@ void setUpApplication()
     addWindowFonts();
     // The accessible faces of the game's own widgets: the fields, the boxes
     // and the announcer. Qt keeps a factory once, however often it is given.
-    for (const QAccessible::InterfaceFactory factory : {fieldAccessibleFactory, boxAccessibleFactory, Announcer::accessibleFactory})
+    for (const QAccessible::InterfaceFactory factory :
+         {fieldAccessibleFactory, boxAccessibleFactory, Announcer::accessibleFactory})
         QAccessible::installFactory(factory);
 }
 

@@ -63,13 +63,15 @@ void handleCommandLine(int argc, char** argv)
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Dilute the fictional acid 7:3 before it explodes."));
+    parser.setApplicationDescription(
+        QStringLiteral("Dilute the fictional acid 7:3 before it explodes."));
     // Qt's options are written with one dash (-platform xcb).
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     for (const QtOption& option : qtOptions) {
-        QCommandLineOption qt(QString::fromLatin1(option.name), QString::fromLatin1(option.description));
+        QCommandLineOption qt(QString::fromLatin1(option.name),
+                              QString::fromLatin1(option.description));
         if (option.value)
             qt.setValueName(QString::fromLatin1(option.value));
         parser.addOption(qt);
@@ -90,7 +92,8 @@ void handleCommandLine(int argc, char** argv)
         std::exit(0);
     }
     if (!parser.positionalArguments().isEmpty())
-        refuse(QStringLiteral("the game takes no arguments, but was given '%1'").arg(parser.positionalArguments().first()));
+        refuse(QStringLiteral("the game takes no arguments, but was given '%1'")
+                   .arg(parser.positionalArguments().first()));
 }
 
 } // namespace zaviltor

@@ -8,7 +8,8 @@ namespace {
 
 class FirstEventWatcher : public QObject {
 public:
-    FirstEventWatcher(QObject& watched, std::function<bool(QObject*, QEvent*)> test, std::function<void()> action)
+    FirstEventWatcher(QObject& watched, std::function<bool(QObject*, QEvent*)> test,
+                      std::function<void()> action)
         : QObject(&watched)
         , m_test(std::move(test))
         , m_action(std::move(action))
@@ -36,7 +37,8 @@ private:
 
 } // namespace
 
-void onFirstEvent(QObject& watched, std::function<bool(QObject*, QEvent*)> test, std::function<void()> action)
+void onFirstEvent(QObject& watched, std::function<bool(QObject*, QEvent*)> test,
+                  std::function<void()> action)
 {
     new FirstEventWatcher(watched, std::move(test), std::move(action));
 }

@@ -13,12 +13,14 @@ namespace {
 // connection has either worked or failed.
 QStringList* startupMessages = nullptr;
 
-void startupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+void startupMessageHandler(QtMsgType type, const QMessageLogContext& context,
+                           const QString& message)
 {
     if (type == QtFatalMsg) {
         // Without a display or a platform plugin Qt would abort: say why in
         // one line and leave with an ordinary failure instead.
-        const QString line = startupFailure(startupMessages ? *startupMessages : QStringList(), message);
+        const QString line = startupFailure(startupMessages ? *startupMessages : QStringList(),
+                                            message);
         std::fprintf(stderr, "%s\n", qPrintable(line));
         std::fflush(stderr);
         _exit(1);
@@ -34,13 +36,20 @@ QString startupFailure(const QStringList& messages, const QString& fatal)
     const QString all = messages.join(QLatin1Char('\n'));
     if (all.contains(QLatin1String("could not connect to display"), Qt::CaseInsensitive)
         || all.contains(QLatin1String("Failed to create wl_display")))
-        return QStringLiteral("zaviltor: cannot open the display; is DISPLAY or WAYLAND_DISPLAY set?");
-    static const QRegularExpression missing(QStringLiteral("Could not find the Qt platform plugin \"([^\"]*)\""));
+        return QStringLiteral(
+            "zaviltor: cannot open the display; is DISPLAY or WAYLAND_DISPLAY set?");
+    static const QRegularExpression missing(
+        QStringLiteral("Could not find the Qt platform plugin \"([^\"]*)\""));
     if (const QRegularExpressionMatch match = missing.match(all); match.hasMatch())
-        return QStringLiteral("zaviltor: cannot start: Qt's platform plugin \"%1\" is not installed").arg(match.captured(1));
-    static const QRegularExpression unloadable(QStringLiteral("Could not load the Qt platform plugin \"([^\"]*)\""));
+        return QStringLiteral(
+                   "zaviltor: cannot start: Qt's platform plugin \"%1\" is not installed")
+            .arg(match.captured(1));
+    static const QRegularExpression unloadable(
+        QStringLiteral("Could not load the Qt platform plugin \"([^\"]*)\""));
     if (const QRegularExpressionMatch match = unloadable.match(all); match.hasMatch())
-        return QStringLiteral("zaviltor: cannot start: Qt's platform plugin \"%1\" could not be loaded").arg(match.captured(1));
+        return QStringLiteral(
+                   "zaviltor: cannot start: Qt's platform plugin \"%1\" could not be loaded")
+            .arg(match.captured(1));
     return QStringLiteral("zaviltor: cannot start: ") + fatal.section(QLatin1Char('\n'), 0, 0);
 }
 

@@ -54,7 +54,9 @@ void findSessionBus()
     const std::size_t length = end ? static_cast<std::size_t>(end - address) : std::strlen(address);
     const auto value = [&](const char* key) -> const char* {
         const std::size_t keyLength = std::strlen(key);
-        return length > keyLength && std::strncmp(address, key, keyLength) == 0 ? address + keyLength : nullptr;
+        return length > keyLength && std::strncmp(address, key, keyLength) == 0
+            ? address + keyLength
+            : nullptr;
     };
     busAddress.sun_family = AF_UNIX;
     std::size_t offset = 0;
@@ -67,7 +69,8 @@ void findSessionBus()
     if (!path || offset + pathLength >= sizeof busAddress.sun_path)
         return;
     std::memcpy(busAddress.sun_path + offset, path, pathLength);
-    busAddressLength = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + pathLength);
+    busAddressLength = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset
+                                              + pathLength);
 }
 
 // Whether the session bus takes a connection and does not answer the first
@@ -94,14 +97,17 @@ bool sessionBusSilent()
 
 extern "C" void startupDidNotAnswer(int)
 {
-    static const char display[] = "zaviltor: cannot start: the display did not answer within 20 seconds\n";
-    static const char sessionBus[] = "zaviltor: cannot start: the session bus did not answer within 20 seconds\n";
+    static const char display[] =
+        "zaviltor: cannot start: the display did not answer within 20 seconds\n";
+    static const char sessionBus[] =
+        "zaviltor: cannot start: the session bus did not answer within 20 seconds\n";
     static_assert(answerSeconds == 20, "the messages name the bound");
     // Some Qt versions ask the session bus while they set up the
     // application, before they connect the display.
     const bool bus = stage == AskingSessionBus || (stage == SettingUp && sessionBusSilent());
-    [[maybe_unused]] const ssize_t written = bus ? write(STDERR_FILENO, sessionBus, sizeof sessionBus - 1)
-                                                 : write(STDERR_FILENO, display, sizeof display - 1);
+    [[maybe_unused]] const ssize_t written = bus
+        ? write(STDERR_FILENO, sessionBus, sizeof sessionBus - 1)
+        : write(STDERR_FILENO, display, sizeof display - 1);
     _exit(1);
 }
 
@@ -129,7 +135,8 @@ void askSessionBusThenWaitForWindow(QApplication& app)
     onFirstEvent(
         app,
         [](QObject* receiver, QEvent* event) {
-            return event->type() == QEvent::Show && receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow();
+            return event->type() == QEvent::Show && receiver->isWidgetType()
+                && static_cast<QWidget*>(receiver)->isWindow();
         },
         [] {
             alarm(0);

@@ -37,7 +37,9 @@ public:
     {
         // The module is loaded on Wayland alone.
         auto* native = QGuiApplication::platformNativeInterface();
-        m_display = native ? static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display")) : nullptr;
+        m_display = native
+            ? static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"))
+            : nullptr;
         if (!m_display) {
             m_fault = "Qt gave no Wayland connection";
             return;
@@ -46,15 +48,17 @@ public:
         auto* display = static_cast<wl_display*>(wl_proxy_create_wrapper(m_display));
         wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(display), m_queue);
         wl_registry* registry = wl_display_get_registry(display);
-        static const wl_registry_listener registryListener = {&Protocols::global, &Protocols::globalRemoved};
+        static const wl_registry_listener registryListener = {&Protocols::global,
+                                                              &Protocols::globalRemoved};
         wl_registry_add_listener(registry, &registryListener, this);
         // The compositor answers a sync once it has sent every global.
         wl_callback* sync = wl_display_sync(display);
         wl_proxy_wrapper_destroy(display);
-        static const wl_callback_listener syncListener = {[](void* data, wl_callback* done, uint32_t) {
-            static_cast<Protocols*>(data)->m_answered = true;
-            wl_callback_destroy(done);
-        }};
+        static const wl_callback_listener syncListener = {
+            [](void* data, wl_callback* done, uint32_t) {
+                static_cast<Protocols*>(data)->m_answered = true;
+                wl_callback_destroy(done);
+            }};
         wl_callback_add_listener(sync, &syncListener, this);
         if (!answered()) {
             m_fault = "the compositor did not say within a second which protocols it offers";
@@ -64,7 +68,8 @@ public:
         // destroying it would leave the compositor's later announcements for
         // a proxy that is gone.
         if (m_gtkShellName)
-            m_gtkShell = static_cast<gtk_shell1*>(wl_registry_bind(registry, m_gtkShellName, &gtk_shell1_interface, 1));
+            m_gtkShell = static_cast<gtk_shell1*>(
+                wl_registry_bind(registry, m_gtkShellName, &gtk_shell1_interface, 1));
     }
 
     // Why the module cannot be used, or null.
@@ -104,7 +109,8 @@ private:
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
             pollfd readable{socket, POLLIN, 0};
-            const int ready = left.count() > 0 ? poll(&readable, 1, static_cast<int>(left.count())) : 0;
+            const int ready = left.count() > 0 ? poll(&readable, 1, static_cast<int>(left.count()))
+                                               : 0;
             if (ready <= 0) {
                 wl_display_cancel_read(m_display);
                 if (ready < 0 && errno == EINTR)
@@ -126,7 +132,7 @@ private:
         else if (std::strcmp(interface, "xdg_activation_v1") == 0)
             self->m_activationOffered = true;
     }
-    static void globalRemoved(void*, wl_registry*, uint32_t) {}
+    static void globalRemoved(void*, wl_registry*, uint32_t) { }
 
     wl_display* m_display = nullptr;
     wl_event_queue* m_queue = nullptr;
@@ -172,9 +178,11 @@ protected:
                         release();
                 });
             }
-        } else if (event->type() == QEvent::Expose && watched == m_window && !m_surface && m_window->isExposed()) {
+        } else if (event->type() == QEvent::Expose && watched == m_window && !m_surface
+                   && m_window->isExposed()) {
             auto* surface = static_cast<wl_surface*>(
-                QGuiApplication::platformNativeInterface()->nativeResourceForWindow("surface", m_window));
+                QGuiApplication::platformNativeInterface()->nativeResourceForWindow("surface",
+                                                                                    m_window));
             if (surface) {
                 m_surface = gtk_shell1_get_gtk_surface(protocols().gtkShell(), surface);
                 gtk_surface1_set_modal(m_surface);
@@ -198,20 +206,11 @@ private:
     gtk_surface1* m_surface = nullptr;
 };
 
-const char* fault()
-{
-    return protocols().fault();
-}
+const char* fault() { return protocols().fault(); }
 
-bool knowsModality()
-{
-    return protocols().gtkShell();
-}
+bool knowsModality() { return protocols().gtkShell(); }
 
-bool activatesOnRequest()
-{
-    return protocols().activationOffered();
-}
+bool activatesOnRequest() { return protocols().activationOffered(); }
 
 void declareModalWhenShown(QWidget& box)
 {
