@@ -5,6 +5,7 @@
 // watch over a display that never answers is left out of createApplication.
 #include "Unit2.h"
 #include "start/AppShell.h"
+#include "start/QtTranslation.h"
 #include "start/WindowIcons.h"
 
 #include <QEvent>

@@ -69,7 +69,7 @@ test=(
     librsvg2-bin
     # desktop integration, checks of the Debian package, and three Wayland
     # compositors: Weston, GNOME Shell and KWin with its window frames
-    desktop-file-utils appstream lintian weston gnome-shell kwin-wayland kwin-style-breeze
+    desktop-file-utils appstream man-db lintian weston gnome-shell kwin-wayland kwin-style-breeze
     # the installed package's own test, and hardening-check (devscripts)
     autopkgtest devscripts
     # the screen reader, its speech, and libao's null output for it to speak to

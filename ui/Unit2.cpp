@@ -3,10 +3,12 @@
 #include "Announcer.h"
 #include "Fonts.h"
 #include "GameError.h"
+#include "HelpText.h"
 #include "boxes/MessageBoxes.h"
 #include "ui_Unit2.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QLocale>
@@ -98,6 +100,26 @@ TForm2::TForm2(zaviltor::Game::Draw draw, QWidget* parent)
 
     connect(ui->Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
     connect(ui->Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
+
+    // F1 opens the help and Ctrl+Q ends the game as closing the window does,
+    // as in the desktop's other games; neither does anything while a box is
+    // open. They are the window's actions, not controls of the form.
+    // Where the platform's theme names no key for one (Qt's headless
+    // platforms name no Quit), the usual key stands in.
+    const auto whileNoBoxIsOpen = [this](QKeySequence::StandardKey key, QKeySequence usual,
+                                         auto done) {
+        auto* action = new QAction(this);
+        const QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+        action->setShortcuts(keys.isEmpty() ? QList<QKeySequence>{usual} : keys);
+        connect(action, &QAction::triggered, this, [done] {
+            if (!QApplication::activeModalWidget())
+                done();
+        });
+        addAction(action);
+    };
+    whileNoBoxIsOpen(QKeySequence::HelpContents, QKeySequence(Qt::Key_F1),
+                     [this] { showHelpBox(this, helpText()); });
+    whileNoBoxIsOpen(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
 
     move(0, 0);
     ui->Memo1->setFocus(Qt::OtherFocusReason);

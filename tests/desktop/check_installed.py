@@ -1,15 +1,21 @@
 #!/usr/bin/python3
 """Checks what `cmake --install` placed for the desktop: usage
-check_installed.py MODE PREFIX APP_ID WM_CLASS, where MODE is one of
+check_installed.py MODE PREFIX APP_ID WM_CLASS VERSION RELEASE DATE, where
+VERSION is the tree's, RELEASE and DATE the release's, and MODE is one of
   desktop-entry  the entry passes desktop-file-validate and says what a menu needs
-  appstream      the metainfo passes appstreamcli validate --no-net
+  appstream      the metainfo passes appstreamcli validate --no-net and names the release
   app-id         one application id names the entry, its icon, every icon file,
                  the metainfo's id and launchable
-  files          executable, icons in every size, manual page, licence"""
+  files          executable, icons in every size, licence
+  manual         the English and the Czech manual page, dated with the release,
+                 each found by man for its language"""
 
 import configparser
+import datetime
 import gzip
+import os
 import pathlib
+import re
 import subprocess
 import sys
 import xml.etree.ElementTree as ET
@@ -68,7 +74,12 @@ def check_appstream(prefix, app_id):
     assert root.findtext("screenshots/screenshot/image"), "no screenshot"
     assert root.findtext("project_license") == "MIT"
     assert root.find("content_rating") is not None, "no content rating"
-    assert root.find("releases/release") is not None, "no release"
+    # The newest release is the tree's, on its date, which GLib's ISO 8601
+    # reader (as GNOME Software reads it) takes as a date.
+    release = root.find("releases/release")
+    assert release is not None, "no release"
+    assert (release.get("version"), release.get("date")) == (RELEASE, DATE), release.attrib
+    assert re.fullmatch(r"\d{4}-\d{2}-\d{2}", DATE) and datetime.date.fromisoformat(DATE), DATE
     assert root.find("description/p") is not None, "no description"
 
 
@@ -97,14 +108,27 @@ def check_files(prefix, app_id):
             assert colours <= 16, f"32-pixel icon has {colours} colours"
     svg = ET.parse(prefix / f"share/icons/hicolor/scalable/apps/{app_id}.svg").getroot()
     assert svg.tag.endswith("svg")
-    with gzip.open(prefix / "share/man/man6/zaviltor.6.gz", "rt", encoding="utf-8") as page:
-        assert page.readline().startswith(".TH ZAVILTOR 6")
     # Debian's copyright file and changelog come with the Debian package alone.
     assert not (prefix / "share/doc").exists(), "a plain install placed Debian's documents"
 
 
+def check_manual(prefix, app_id):
+    for language, folder in (("C.UTF-8", "man6"), ("cs_CZ.UTF-8", "cs/man6")):
+        path = prefix / "share/man" / folder / "zaviltor.6.gz"
+        with gzip.open(path, "rt", encoding="utf-8") as page:
+            heading = page.readline()
+        assert heading == f'.TH ZAVILTOR 6 "{DATE}" "Zaviltor {VERSION}" "{"Hry" if "cs" in folder else "Games"}"\n', heading
+        # man finds each page for its language, named as man's -L names it
+        # (a machine that has not generated the locale has no LANG for it).
+        env = dict(os.environ, MANPATH=str(prefix / "share/man"))
+        found = subprocess.run(["man", "-L", language, "-w", "zaviltor"], env=env, check=True,
+                               capture_output=True, text=True)
+        assert pathlib.Path(found.stdout.strip()) == path, (language, found.stdout)
+
+
 if __name__ == "__main__":
     mode, prefix, app_id, WM_CLASS = sys.argv[1], pathlib.Path(sys.argv[2]), sys.argv[3], sys.argv[4]
+    VERSION, RELEASE, DATE = sys.argv[5:8]
     {"desktop-entry": check_desktop_entry, "appstream": check_appstream,
-     "app-id": check_app_id, "files": check_files}[mode](prefix, app_id)
+     "app-id": check_app_id, "files": check_files, "manual": check_manual}[mode](prefix, app_id)
     print(f"{mode}: ok")

@@ -15,7 +15,6 @@ after each row is saved in the output folder, to be looked at."""
 
 import contextlib
 import dataclasses
-import json
 import re
 import shutil
 from typing import Callable
@@ -321,30 +320,12 @@ WAYS = (
 )
 
 
-def desktop_clear(shell):
-    """Whether the shell shows the desktop as a player finds it once logged
-    in: no overview, and no notification banner over the windows (the shell
-    greets a session without its display manager, or of root, with one).
-    Asked once the shell has started, and again until done: the shell shows
-    its overview as it starts, and an order to hide it then can leave it
-    starting for ever."""
-    state = json.loads(shell.eval(
-        "if (!Main.layoutManager._startingUp) { Main.messageTray.bannerBlocked = true; Main.overview.hide(); "
-        "Main.messageTray.getSources().forEach(source => source.destroy()); } "
-        "({startingUp: Main.layoutManager._startingUp, overview: Main.overview.visible, "
-        "notifications: Main.messageTray.getSources().map(source => source.title)})"))
-    if state["startingUp"] or state["overview"] or state["notifications"]:
-        raise AssertionError(f"the shell still shows {state}")
-    return True
-
-
 @contextlib.contextmanager
 def gnome_desktop(x, out):
     """GNOME Shell as a GNOME session has it, once it answers and shows the
     desktop clear."""
     with gnome_shell_nested(x, "800x600") as shell:
-        shell.wait_for_unsafe_mode()
-        wait_for("the overview and the banners to close", lambda: desktop_clear(shell), 30)
+        shell.ready()
         yield shell
 
 

@@ -23,6 +23,7 @@ import pyatspi
 from boxes_in_front import boxes_in_front
 from compositors import weston_headless, weston_nested
 from game_texts import EXPLOSION, OVERDONE, SUCCESS
+from gnome_keys import gnome_keys, gnome_settings
 from protocol_log import logged_game, parents, toplevels
 from xsession import (ALERT, BOX, DIALOG, FRAME, LABEL, PUSH_BUTTON, TEXT, TIMEOUT, XServer, active, centre,
                       ended_cleanly, extents, find, game_env, in_private_session, role_name, running_game, stop,
@@ -234,24 +235,39 @@ def played_and_closed(x, game, app, out, desktop_entry):
 
 
 def scaled(executable, out):
-    """At scale factors 1, 1.5 and 2 the framed window and its message box grow
-    in proportion; screenshots of both are saved for the eye. The window's
-    client size is whole logical pixels, so at fractional scales its outer size
-    can miss 345 x 412 scaled by up to two device pixels."""
+    """Scaled by Qt (QT_SCALE_FACTOR) or by GNOME's text size, the framed
+    window and its message box grow in proportion; screenshots of both are
+    saved for the eye. A scale the player sets wins over GNOME's; another
+    desktop's session, and GNOME's text at its own size, scale nothing, and the
+    box is then the very same picture. The window's client size is whole
+    logical pixels, so at fractional scales its outer size can miss 345 x 412
+    scaled by up to two device pixels."""
     out.mkdir(parents=True, exist_ok=True)
+    folder = tempfile.mkdtemp(prefix="zaviltor-gnome-settings-")
+    gnome = lambda factor: gnome_settings(pathlib.Path(folder) / factor, factor)
+    rows = (  # name, the game's environment, the factor the window shows
+        ("1", {"QT_SCALE_FACTOR": "1"}, 1),
+        ("1.5", {"QT_SCALE_FACTOR": "1.5"}, 1.5),
+        ("2", {"QT_SCALE_FACTOR": "2"}, 2),
+        ("gnome-text-1.25", gnome("1.25"), 1.25),
+        ("gnome-text-1.5", gnome("1.5"), 1.5),
+        ("gnome-text-1", gnome("1.0"), 1),
+        ("players-scale-over-gnome-text", dict(gnome("1.25"), QT_SCALE_FACTOR="2"), 2),
+        ("another-desktop-with-gnome-text", dict(gnome("1.25"), XDG_CURRENT_DESKTOP="KDE"), 1),
+    )
+    boxes = {}
     with XServer(size="1600x1200x24") as x, window_manager(x):
-        for factor in ("1", "1.5", "2"):
-            with running_game(executable, x.env(QT_SCALE_FACTOR=factor)) as (game, app):
+        for name, variables, f in rows:
+            with running_game(executable, x.env(**variables)) as (game, app):
                 window = x.game_window()
-                f = float(factor)
                 expected = (0, 0, 345 * f, 412 * f)
 
                 def near_expected():
                     geometry = outer_geometry(x, window)
                     close = geometry and all(abs(g - e) <= limit for g, e, limit in zip(geometry, expected, (1, 1, 2, 2)))
                     return close and geometry
-                geometry = wait_for(f"the window near {expected}", near_expected)
-                x.screenshot(out / f"zaviltor-scale-{factor}.png", crop=f"{geometry[2]}x{geometry[3]}+0+0")
+                geometry = wait_for(f"{name}: the window near {expected}", near_expected)
+                x.screenshot(out / f"zaviltor-scale-{name}.png", crop=f"{geometry[2]}x{geometry[3]}+0+0")
                 frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
                 button2 = wait_for("the mix button", lambda: find(frame, PUSH_BUTTON, "smíchat"))
                 # Qt 6.4 reports accessible extents in logical pixels; X wants device pixels.
@@ -259,16 +275,23 @@ def scaled(executable, out):
                 x.xdotool("mousemove", *(round(c * ratio) for c in centre(button2)), "click", "1")
                 box = wait_for("the message box", lambda: find(app, BOX, "zaviltor"))
                 wait_for("its text", lambda: find(box, LABEL, SUCCESS))
-                time.sleep(0.2)
-                bx, by, bw, bh = (round(v * ratio) for v in extents(box))
-                x.screenshot(out / f"zaviltor-box-scale-{factor}.png", crop=f"{bw}x{bh}+{bx}+{by}")
                 wait_for("the box active", lambda: active(box))
+                bx, by, bw, bh = (round(v * ratio) for v in extents(box))
+                boxes[name] = out / f"zaviltor-box-scale-{name}.png"
+                x.screenshot(boxes[name], crop=f"{bw}x{bh}+{bx}+{by}")
                 x.xdotool("key", "Return")
                 wait_for("the box to close", lambda: find(app, BOX, "zaviltor") is None)
                 x.activate(window)
                 x.xdotool("key", "alt+F4")
                 ended_cleanly(game)
-                print(f"scale {factor}: window {geometry[2]} x {geometry[3]}")
+                print(f"scale {name}: window {geometry[2]} x {geometry[3]}, box {bw} x {bh}")
+    shutil.rmtree(folder, ignore_errors=True)
+    # Unscaled, the box is drawn to the very same pixels.
+    for name in ("gnome-text-1", "another-desktop-with-gnome-text"):
+        differ = subprocess.run(["compare", "-metric", "AE", str(boxes["1"]), str(boxes[name]), "null:"],
+                                capture_output=True, text=True)
+        assert differ.returncode == 0, f"{name}: the box differs from the unscaled one in {differ.stderr} pixels"
+    print("unscaled under GNOME and under another desktop: the box's pixels as without either")
 
 
 def wayland(executable, desktop_entry=None):
@@ -521,7 +544,7 @@ def at_spi_text(executable):
         print(f"the full water field's extents {tuple(box)!r} in {took:.2f} s")
 
 
-def no_display(executable):
+def no_display(executable, version):
     """Where the game cannot start, it says why in one line and fails cleanly:
     no display set, one that cannot be reached, one that never answers, a
     platform plugin that is not installed, or a session bus that never
@@ -559,22 +582,25 @@ def no_display(executable):
     silent.close()
     silent_bus.close()
     shutil.rmtree(folder, ignore_errors=True)
-    # The command line is read before any display is needed.
-    changelog = pathlib.Path(__file__).resolve().parents[2] / "debian/changelog"
-    version = re.match(r"zaviltor \(([^)-]+)", changelog.read_text()).group(1)
+    # The command line is read before any display is needed; the game's own
+    # texts are Czech, Qt's in the desktop's language where Qt has them.
     env = game_env()
     env.pop("QT_QPA_PLATFORM")
-    for case, args, code, stream, said in (
-            ("--version", ["--version"], 0, "stdout", f"zaviltor {version}\n"),
-            ("-v", ["-v"], 0, "stdout", f"zaviltor {version}\n"),
-            ("--help", ["--help"], 0, "stdout", "-v, --version"),
-            ("--help-all", ["--help-all"], 0, "stdout", "--platform <name>"),
-            ("an unknown option", ["--bogus"], 2, "stderr", "zaviltor: Unknown option 'bogus'."),
-            ("an argument", ["acid"], 2, "stderr", "the game takes no arguments, but was given 'acid'"),
-            ("Qt's option without its value", ["-platform"], 2, "stderr", "Missing value after '-platform'."),
-            ("Qt's own option, taken by Qt", ["-platform", "nonexistent"], 1, "stderr",
+    czech = dict(env, LANG="cs_CZ.UTF-8")
+    for case, args, lang, code, stream, said in (
+            ("--version", ["--version"], env, 0, "stdout", f"zaviltor {version}\n"),
+            ("-v", ["-v"], env, 0, "stdout", f"zaviltor {version}\n"),
+            ("--help", ["--help"], env, 0, "stdout", "Zřeď smyšlenou kyselinu v poměru 7 : 3"),
+            ("--help in Czech", ["--help"], czech, 0, "stdout", "Použití: "),
+            ("--help-all", ["--help-all"], env, 0, "stdout", "--platform <název>"),
+            ("an unknown option", ["--bogus"], env, 2, "stderr", "zaviltor: Unknown option 'bogus'."),
+            ("an unknown option in Czech", ["--bogus"], czech, 2, "stderr",
+             "zaviltor: Neznámá volba 'bogus'.\nVolby vypíše 'zaviltor --help'."),
+            ("an argument", ["acid"], env, 2, "stderr", "hra nebere žádné argumenty, a dostala 'acid'"),
+            ("Qt's option without its value", ["-platform"], env, 2, "stderr", "Missing value after '-platform'."),
+            ("Qt's own option, taken by Qt", ["-platform", "nonexistent"], env, 1, "stderr",
              'platform plugin "nonexistent" is not installed')):
-        result = subprocess.run([executable, *args], env=env, capture_output=True, text=True, timeout=60)
+        result = subprocess.run([executable, *args], env=lang, capture_output=True, text=True, timeout=60)
         output = getattr(result, stream)
         assert result.returncode == code, f"{case}: exit code {result.returncode}: {result.stderr!r}"
         assert output == said if said.endswith("\n") else said in output, f"{case}: {output!r}"
@@ -642,9 +668,11 @@ MODES = {
     "gnome-boxes": lambda game, out: boxes_in_front("gnome", game, pathlib.Path(out)),
     "weston-boxes": lambda game, out: boxes_in_front("weston", game, pathlib.Path(out)),
     "kwin-boxes": lambda game, out: boxes_in_front("kwin", game, pathlib.Path(out)),
+    "gnome-keys-wayland": lambda game, out: gnome_keys("wayland", game, out),
+    "gnome-keys-x11": lambda game, out: gnome_keys("x11", game, out),
     "at-spi-insertions": lambda game: at_spi_insertions(game),
     "at-spi-text": lambda game: at_spi_text(game),
-    "no-display": lambda game: no_display(game),
+    "no-display": lambda game, version: no_display(game, version),
     "wayland-module-faults": lambda game, module, other_qt: wayland_module_faults(game, module, other_qt),
 }
 

@@ -16,7 +16,7 @@ import tempfile
 from gi.repository import Gio, GLib
 
 import protocol_log
-from xsession import game_env, start_reporting, wait_for
+from xsession import RUNTIME_DIR, game_env, start_reporting, wait_for
 
 
 class Compositor:
@@ -103,6 +103,27 @@ class GnomeShell(Compositor):
         dialog attached to its window."""
         return json.loads(self.eval(FOCUSED))
 
+    def desktop_clear(self):
+        """Whether the shell shows the desktop as a player finds it once
+        logged in: no overview, and no notification banner over the windows
+        (the shell greets a session without its display manager, or of root,
+        with one). Asked once the shell has started, and again until done:
+        the shell shows its overview as it starts, and an order to hide it
+        then can leave it starting for ever."""
+        state = json.loads(self.eval(
+            "if (!Main.layoutManager._startingUp) { Main.messageTray.bannerBlocked = true; Main.overview.hide(); "
+            "Main.messageTray.getSources().forEach(source => source.destroy()); } "
+            "({startingUp: Main.layoutManager._startingUp, overview: Main.overview.visible, "
+            "notifications: Main.messageTray.getSources().map(source => source.title)})"))
+        if state["startingUp"] or state["overview"] or state["notifications"]:
+            raise AssertionError(f"the shell still shows {state}")
+        return True
+
+    def ready(self):
+        """Waits until the shell answers and shows the desktop clear."""
+        self.wait_for_unsafe_mode()
+        wait_for("the overview and the banners to close", self.desktop_clear, 30)
+
 
 # An extension of the shell's that turns unsafe mode on as it is enabled, as
 # a developer does by hand in Looking Glass, so that the tests can ask the
@@ -139,35 +160,70 @@ def _shell_home(home):
 
 
 @contextlib.contextmanager
-def gnome_shell_nested(x, mode):
-    """GNOME Shell in a window of the X server, its screen of that mode
-    ("800x600"), with no X11 of its own, in a home of its own with settings
-    kept in a key file there, and the extension that turns unsafe mode on. As in a GNOME session, XDG_CURRENT_DESKTOP is GNOME, which
-    turns on what Debian sets for GNOME alone (attaching modal dialogs to
-    their windows among it), and there is a system bus: a private one, since
-    the shell stops at start-up where there is none. The shell's own
-    accessibility bridge is off."""
+def _gnome_session(x):
+    """What GNOME Shell needs around it, as a GNOME session has it: a home of
+    its own with settings kept in a key file there, and the extension that
+    turns unsafe mode on; XDG_CURRENT_DESKTOP GNOME, which turns on what
+    Debian sets for GNOME alone (attaching modal dialogs to their windows
+    among it); and a system bus, a private one, since the shell stops at
+    start-up where there is none. Yields the shell's environment. The
+    shell's own accessibility bridge is off: nested, the shell's stage is a
+    window of the X server that keeps the X server's focus, and Orca 48
+    takes it for the active window and hears nothing of the game."""
     home = tempfile.mkdtemp(prefix="zaviltor-shell-home-")
     _shell_home(home)
     system_bus, address = start_reporting(
         lambda fd: ["dbus-daemon", "--session", "--nofork", f"--print-address={fd}"])
-    # The shell's own accessibility bridge stays off: nested, the shell's
-    # stage is a window of the X server that keeps the X server's focus, and
-    # Orca 48 takes it for the active window and hears nothing of the game.
-    # (In a session of its own the stage is the screen, not a window.)
-    env = dict(x.env(), HOME=home, XDG_CURRENT_DESKTOP="GNOME", GSETTINGS_BACKEND="keyfile",
-               XDG_CONFIG_HOME=os.path.join(home, ".config"), XDG_DATA_HOME=os.path.join(home, ".local/share"),
-               DBUS_SYSTEM_BUS_ADDRESS=address, MUTTER_DEBUG_DUMMY_MODE_SPECS=mode, NO_AT_BRIDGE="1")
     try:
-        with _compositor("zaviltor-shell-", "zaviltor-shell",
-                         lambda runtime: ["gnome-shell", "--nested", "--wayland", "--no-x11",
-                                          "--wayland-display=zaviltor-shell"],
-                         env, 60, GnomeShell) as shell:
-            yield shell
+        yield dict(x.env(), HOME=home, XDG_CURRENT_DESKTOP="GNOME", GSETTINGS_BACKEND="keyfile",
+                   XDG_CONFIG_HOME=os.path.join(home, ".config"), XDG_DATA_HOME=os.path.join(home, ".local/share"),
+                   DBUS_SYSTEM_BUS_ADDRESS=address, NO_AT_BRIDGE="1")
     finally:
         system_bus.terminate()
         system_bus.wait(timeout=10)
         shutil.rmtree(home, ignore_errors=True)
+
+
+@contextlib.contextmanager
+def gnome_shell_nested(x, mode):
+    """GNOME Shell on Wayland in a window of the X server, its screen of that
+    mode ("800x600"), with no X11 of its own, in a GNOME session's
+    surroundings (_gnome_session)."""
+    with _gnome_session(x) as env, \
+            _compositor("zaviltor-shell-", "zaviltor-shell",
+                        lambda runtime: ["gnome-shell", "--nested", "--wayland", "--no-x11",
+                                         "--wayland-display=zaviltor-shell"],
+                        dict(env, MUTTER_DEBUG_DUMMY_MODE_SPECS=mode), 60, GnomeShell) as shell:
+        yield shell
+
+
+class GnomeShellOnX11(GnomeShell):
+    """GNOME Shell as the X server's window manager and compositor, as in
+    GNOME's X11 session: its clients are the X server's."""
+
+    def __init__(self, x, process):
+        super().__init__(RUNTIME_DIR, None, process)
+        self.x = x
+
+    def env(self, **extra):
+        return self.x.env(**extra)
+
+
+@contextlib.contextmanager
+def gnome_shell_x11(x):
+    """GNOME Shell as the window manager of the X server, in a GNOME session's
+    surroundings (_gnome_session), once it manages the screen."""
+    with _gnome_session(x) as env:
+        process = subprocess.Popen(["gnome-shell", "--x11", "--replace"], env=env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            wait_for("GNOME Shell managing the screen", lambda: "window id" in subprocess.run(
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=x.env(), capture_output=True,
+                text=True).stdout, 60)
+            yield GnomeShellOnX11(x, process)
+        finally:
+            process.terminate()
+            process.wait(timeout=10)
 
 
 class KWin(Compositor):

@@ -16,7 +16,9 @@ import tempfile
 
 from xsession import wait_for
 
-SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)' ?\{")
+# What Orca speaks, as its debug log writes it: a text of one or more lines
+# (a box's text keeps its line breaks), followed by its speech's attributes.
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)' ?\{", re.S)
 
 
 class Orca:

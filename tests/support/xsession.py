@@ -46,9 +46,11 @@ def in_private_session(argv):
 
 def game_env(**extra):
     """The environment the game runs in: this one without anything that would
-    pick another display, scale or locale, plus the given variables."""
+    pick another display, scale or locale (a desktop's text size among them),
+    plus the given variables."""
     env = dict(os.environ)
-    for name in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "LC_ALL", "LC_NUMERIC"):
+    for name in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "LC_ALL", "LC_NUMERIC",
+                 "XDG_CURRENT_DESKTOP", "GSETTINGS_BACKEND"):
         env.pop(name, None)
     env.update(QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LANG="C.UTF-8",
                XDG_RUNTIME_DIR=RUNTIME_DIR)

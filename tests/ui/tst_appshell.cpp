@@ -2,6 +2,7 @@
 #include "Unit2.h"
 #include "fields/WaterField.h"
 #include "start/AppShell.h"
+#include "start/QtTranslation.h"
 #include "start/StartupMessages.h"
 #include "start/WindowIcons.h"
 

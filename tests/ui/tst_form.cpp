@@ -9,6 +9,7 @@
 #include "start/WindowIcons.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -491,6 +492,77 @@ private Q_SLOTS:
         QCOMPARE(answerer.seen.size(), 1);
         QCOMPARE(answerer.seen[0].text, successText);
         QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // F1 and Ctrl+Q, the desktop's keys for help and for quitting, act on
+    // the window alone: in a box they do nothing.
+    void theHelpAndQuitKeysActOnlyWhileNoBoxIsOpen_data()
+    {
+        QTest::addColumn<QKeySequence>("key");
+        QTest::addColumn<bool>("inABox");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<bool>("windowStays");
+        const QKeySequence f1(Qt::Key_F1);
+        const QKeySequence ctrlQ(Qt::CTRL | Qt::Key_Q);
+        const QStringList message{QStringLiteral("messageBox")};
+        QTest::newRow("F1 opens the help")
+            << f1 << false << QStringList{QStringLiteral("helpBox")} << true;
+        QTest::newRow("Ctrl+Q ends the game") << ctrlQ << false << QStringList() << false;
+        QTest::newRow("F1 in a box does nothing") << f1 << true << message << true;
+        QTest::newRow("Ctrl+Q in a box does nothing") << ctrlQ << true << message << true;
+    }
+
+    void theHelpAndQuitKeysActOnlyWhileNoBoxIsOpen()
+    {
+        QFETCH(QKeySequence, key);
+        QFETCH(bool, inABox);
+        QFETCH(QStringList, boxes);
+        QFETCH(bool, windowStays);
+        BoxAnswerer answerer;
+        // In the box, and to the window's own action as a compositor that
+        // lets the window be active behind its box would have it fire.
+        answerer.whileOpen = [this, key](const QWidget& box) {
+            if (box.objectName() != QLatin1String("messageBox"))
+                return;
+            QTest::keySequence(const_cast<QWidget*>(&box), key);
+            for (QAction* action : form->actions())
+                if (action->shortcuts().contains(key))
+                    action->trigger();
+        };
+        if (inABox)
+            QTest::mouseClick(control<QPushButton>("Button2"), Qt::LeftButton);
+        else
+            QTest::keySequence(control<QPushButton>("Button1"), key);
+        QStringList seen;
+        for (const SeenBox& box : answerer.seen)
+            seen << box.objectName;
+        QCOMPARE(seen, boxes);
+        QTRY_COMPARE(form->isVisible(), windowStays);
+        QCOMPARE(counts(), inABox ? QStringLiteral("1/0") : QStringLiteral("0/0"));
+    }
+
+    void helpTellsHowToPlayTheKeysTheLicenceTheCreditAndTheHomepage()
+    {
+        BoxAnswerer answerer;
+        QTest::keyClick(control<QPushButton>("Button1"), Qt::Key_F1);
+        QCOMPARE(answerer.seen.size(), 1);
+        const SeenBox& help = answerer.seen[0];
+        QCOMPARE(help.objectName, QStringLiteral("helpBox"));
+        QCOMPARE(help.title, QStringLiteral("zaviltor"));
+        QCOMPARE(help.buttons, QStringList{QStringLiteral("OK")});
+        QVERIFY(!help.hasIcon);
+        for (const char* said :
+             {"Zaviltor ", "novou kyselinu", "smíchat", "7 dílů vody", "5 %", "Tab", "Mezerník",
+              "Esc", "F1", "Ctrl+Q", "Licence: MIT", "Tesmarod", "https://"})
+            QVERIFY2(help.text.contains(QString::fromUtf8(said)), said);
+        // A screen reader hears the whole help on any screen; where the screen
+        // has room for it, the box shows it whole too, and the box always fits.
+        const QRect screen = form->screen()->availableGeometry();
+        QVERIFY(screen.contains(help.geometry));
+        if (screen.height() >= 480)
+            QCOMPARE(QString(help.shown).remove(QLatin1Char(' ')),
+                     QString(help.text).remove(QLatin1Char('\n')).remove(QLatin1Char(' ')));
+        QCOMPARE(counts(), QStringLiteral("0/0"));
     }
 
     void fifthExplosionShowsTheClosingMessageAndEndsTheGame()

@@ -292,6 +292,36 @@ private Q_SLOTS:
         QVERIFY(answerer.seen[1].geometry.height() > 100);
     }
 
+    // A box shows its text's line breaks as they stand: a blank line between
+    // two paragraphs is one blank line.
+    void boxShowsEachLineBreakOnce_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("lines");
+        QTest::newRow("one line") << "a"
+                                  << "a";
+        QTest::newRow("two lines") << "a\nb"
+                                   << "a\nb";
+        QTest::newRow("a blank line between") << "a\n\nb"
+                                              << "a\n\nb";
+        QTest::newRow("two blank lines between") << "a\n\n\nb"
+                                                 << "a\n\n\nb";
+    }
+
+    void boxShowsEachLineBreakOnce()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, lines);
+        BoxAnswerer answerer;
+        QString shown;
+        answerer.whileOpen = [&](const QWidget& box) {
+            shown = box.findChild<QLabel*>(QStringLiteral("text"))->text();
+        };
+        zaviltor::showMessageBox(nullptr, text);
+        QCOMPARE(answerer.seen.size(), 1);
+        QCOMPARE(shown, lines);
+    }
+
     void hugeTextsAreShownShortenedAndWrappedWithinHalfTheScreen_data()
     {
         QTest::addColumn<QString>("water");

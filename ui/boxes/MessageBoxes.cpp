@@ -23,6 +23,10 @@ namespace {
 
 enum class BoxIcon { None, Error, Warning };
 
+// How wide a box's text may be: half the screen's width, as the game's
+// messages are wrapped, or more of it where half would leave lines out.
+enum class BoxWidth { HalfTheScreen, AsTheWholeTextNeeds };
+
 // A pasted megabyte still gives a box that fits the screen: texts longer than
 // this are shown with their middle left out.
 constexpr qsizetype shownLength = 1000;
@@ -46,8 +50,10 @@ QString shortened(const QString& text)
 // Breaks the text into lines no wider than the width: at word boundaries
 // where it can, anywhere inside a word longer than a line; past maxLines the
 // middle lines give way to an ellipsis. Returns the lines joined by line
-// breaks and sets widest to the widest line.
-QString wrapped(const QString& text, const QFont& font, int width, int maxLines, int& widest)
+// breaks, and sets widest to the widest line and elided to whether lines
+// gave way.
+QString wrapped(const QString& text, const QFont& font, int width, int maxLines, int& widest,
+                bool& elided)
 {
     QStringList lines;
     widest = 0;
@@ -57,17 +63,21 @@ QString wrapped(const QString& text, const QFont& font, int width, int maxLines,
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
         layout.beginLayout();
+        const qsizetype before = lines.size();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(width);
             lines << paragraph.mid(line.textStart(), line.textLength());
             widest = qMax(widest, qCeil(line.naturalTextWidth()));
         }
         layout.endLayout();
-        if (paragraph.isEmpty())
+        // An empty paragraph is one empty line, whether or not the layout
+        // made one for it.
+        if (lines.size() == before)
             lines << QString();
     }
     maxLines = qMax(maxLines, 4);
-    if (lines.size() > maxLines) {
+    elided = lines.size() > maxLines;
+    if (elided) {
         const QStringList tail = lines.mid(lines.size() - 2);
         lines = lines.mid(0, maxLines - 3);
         lines << QString(QChar(0x2026)) << tail;
@@ -105,7 +115,8 @@ QLabel* makePicture(QDialog& box, BoxIcon icon)
 }
 
 // The box's text, wrapped to fit the screen's area.
-QLabel* makeText(QDialog& box, const QString& text, BoxIcon icon, const QRect& available)
+QLabel* makeText(QDialog& box, const QString& text, BoxIcon icon, BoxWidth width,
+                 const QRect& available)
 {
     // The text is the player's own in an error: it is shown as plain text, never as markup.
     auto* label = new QLabel(&box);
@@ -118,11 +129,20 @@ QLabel* makeText(QDialog& box, const QString& text, BoxIcon icon, const QRect& a
     label->setFocusPolicy(Qt::NoFocus);
     // As wide as the text needs, wrapped at half the screen's width, and no
     // taller than two thirds of the screen.
-    const int limit = available.width() / 2;
+    int limit = available.width() / 2;
     const int maxLines = available.height() * 2 / 3 / qMax(1, label->fontMetrics().lineSpacing());
     int widest = 0;
+    bool elided = false;
     const QString shown = shortened(text);
-    label->setText(wrapped(shown, label->font(), limit, maxLines, widest));
+    QString lines = wrapped(shown, label->font(), limit, maxLines, widest, elided);
+    // Text to be read whole takes more of the screen's width where half of it
+    // would leave lines out.
+    const int widestAllowed = available.width() * 9 / 10;
+    while (width == BoxWidth::AsTheWholeTextNeeds && elided && limit < widestAllowed) {
+        limit = qMin(widestAllowed, limit + available.width() / 10);
+        lines = wrapped(shown, label->font(), limit, maxLines, widest, elided);
+    }
+    label->setText(lines);
     // Heard without the line breaks the box adds. Screen readers read an
     // alert's labels and leave its pictures out: an error's or a warning's
     // text is heard after the word for its kind, so that an error never
@@ -174,7 +194,8 @@ void keepCaptionWhole(QDialog& box, const QPushButton& ok)
         new QSpacerItem(narrowest - margins, 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
 }
 
-void showBox(QWidget* window, const QString& text, BoxIcon icon, const char* objectName)
+void showBox(QWidget* window, const QString& text, BoxIcon icon, const char* objectName,
+             BoxWidth width = BoxWidth::HalfTheScreen)
 {
     // The window's own dialog, so that the platform keeps it above the window
     // (X11's WM_TRANSIENT_FOR, Wayland's xdg_toplevel parent); with only a
@@ -188,7 +209,8 @@ void showBox(QWidget* window, const QString& text, BoxIcon icon, const char* obj
     box.setWindowModality(Qt::ApplicationModal);
 
     const QRect available = availableArea(box);
-    QPushButton* ok = layOut(box, makePicture(box, icon), makeText(box, text, icon, available));
+    QPushButton* ok = layOut(box, makePicture(box, icon),
+                             makeText(box, text, icon, width, available));
     keepCaptionWhole(box, *ok);
 
     ok->setFocus();
@@ -225,6 +247,11 @@ void showErrorBox(QWidget* window, const QString& message)
 void showWarningBox(QWidget* window, const QString& text)
 {
     showBox(window, text, BoxIcon::Warning, "warningBox");
+}
+
+void showHelpBox(QWidget* window, const QString& text)
+{
+    showBox(window, text, BoxIcon::None, "helpBox", BoxWidth::AsTheWholeTextNeeds);
 }
 
 QString withFullStop(const QString& message)

@@ -30,6 +30,10 @@ void showErrorBox(QWidget* window, const QString& message);
 // the warning icon.
 void showWarningBox(QWidget* window, const QString& text);
 
+// Shows the game's help, as showMessageBox does, wrapped wider than half the
+// screen's width where the screen is too low for it whole otherwise.
+void showHelpBox(QWidget* window, const QString& text);
+
 // The accessible faces of the boxes, for QAccessible::installFactory: errors
 // and warnings are alerts.
 QAccessibleInterface* boxAccessibleFactory(const QString& className, QObject* object);

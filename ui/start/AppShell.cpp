@@ -2,7 +2,9 @@
 
 #include "Announcer.h"
 #include "CommandLine.h"
+#include "DesktopTextScale.h"
 #include "Fonts.h"
+#include "QtTranslation.h"
 #include "StartupMessages.h"
 #include "StartupWatchdog.h"
 #include "WindowIcons.h"
@@ -11,9 +13,6 @@
 
 #include <QAccessible>
 #include <QFileInfo>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 // The icons are compiled into this static library, whose resources register
 // only when asked; the macro must stand outside any namespace.
@@ -32,23 +31,10 @@ QString applicationTitle(const QString& executablePath)
     return name;
 }
 
-bool installQtTranslation(QCoreApplication& app)
-{
-    // Qt's own texts (the context menus' Undo, Paste...) in the desktop's
-    // language, from Debian's qt6-translations-l10n; the game's own texts
-    // are Czech whatever the language.
-    auto* translator = new QTranslator(&app);
-    if (translator->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))
-        && QCoreApplication::installTranslator(translator))
-        return true;
-    delete translator;
-    return false;
-}
-
 std::unique_ptr<QApplication> createApplication(int& argc, char** argv)
 {
     handleCommandLine(argc, argv);
+    followDesktopTextScale();
     startupWatchdog::armForDisplay();
     auto app = applicationWithMessagesHeldBack(argc, argv);
     // Asking whether assistive technology is listening starts Qt's

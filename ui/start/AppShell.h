@@ -20,10 +20,6 @@ QString applicationTitle(const QString& executablePath);
 // in one line on standard error and ends the process with exit code 1.
 std::unique_ptr<QApplication> createApplication(int& argc, char** argv);
 
-// Installs Qt's translation of its own texts for the desktop's language, where
-// one is installed; returns whether it did.
-bool installQtTranslation(QCoreApplication& app);
-
 // Gives the running application its title, the 32-pixel icon MAINICON, the
 // fonts it needs and the accessible faces of the game's own widgets (the
 // text fields, the boxes and the announcer); createApplication calls it.

@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "QtTranslation.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -7,83 +9,81 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 namespace zaviltor {
 
 namespace {
 
-// The options Qt's application takes itself, as Qt documents them for
-// QGuiApplication, QApplication and the X11 platform: each with the name of
-// its value, or none.
-struct QtOption {
-    const char* name;
-    const char* value;
-    const char* description;
-};
-constexpr QtOption qtOptions[] = {
-    {"platform", "name", "Qt's platform plugin: xcb (X11) or wayland."},
-    {"platformpluginpath", "path", "Where Qt looks for its platform plugins."},
-    {"platformtheme", "name", "Qt's platform theme."},
-    {"plugin", "name", "A further Qt plugin to load, such as an input device's."},
-    {"qwindowgeometry", "geometry", "The window's geometry, as X11's -geometry."},
-    {"qwindowicon", "icon", "The window's icon."},
-    {"qwindowtitle", "title", "The window's caption."},
-    {"reverse", nullptr, "Lays the window out from right to left."},
-    {"session", "id", "The session to restore."},
-    {"style", "name", "Qt's widget style, such as Fusion."},
-    {"stylesheet", "file", "A Qt style sheet for the window."},
-    {"widgetcount", nullptr, "Reports at the end how many widgets were left."},
-    {"display", "name", "X11: the display to open, instead of $DISPLAY."},
-    {"geometry", "geometry", "X11: the window's geometry."},
-    {"name", "name", "X11: the application's resource name."},
-    {"title", "title", "X11: the window's caption."},
-    {"visual", "TrueColor", "X11: the visual to use."},
-    {"ncols", "count", "X11: the colours of an 8-bit display."},
-    {"cmap", nullptr, "X11: a private colour map."},
-    {"nograb", nullptr, "X11: never grab the mouse or keyboard."},
-    {"dograb", nullptr, "X11: grab even where a debugger runs."},
-    {"sync", nullptr, "X11: synchronous requests, for debugging."},
+constexpr QtOption qtOptionList[] = {
+    {"platform", "název", "Zásuvný modul platformy Qt: xcb (X11) nebo wayland."},
+    {"platformpluginpath", "cesta", "Kde Qt hledá zásuvné moduly platforem."},
+    {"platformtheme", "název", "Motiv platformy Qt."},
+    {"plugin", "název", "Další zásuvný modul Qt, například pro vstupní zařízení."},
+    {"qwindowgeometry", "geometrie", "Poloha a velikost okna, jako -geometry v X11."},
+    {"qwindowicon", "ikona", "Ikona okna."},
+    {"qwindowtitle", "titulek", "Titulek okna."},
+    {"reverse", nullptr, "Rozvrhne okno zprava doleva."},
+    {"session", "id", "Sezení, které se obnoví."},
+    {"style", "název", "Styl ovládacích prvků Qt, například Fusion."},
+    {"stylesheet", "soubor", "Šablona stylů Qt pro okno."},
+    {"widgetcount", nullptr, "Na konci vypíše, kolik ovládacích prvků zbylo."},
+    {"display", "displej", "X11: displej, který se otevře místo $DISPLAY."},
+    {"geometry", "geometrie", "X11: poloha a velikost okna."},
+    {"name", "název", "X11: jméno aplikace pro zdroje X."},
+    {"title", "titulek", "X11: titulek okna."},
+    {"visual", "TrueColor", "X11: vizuál okna."},
+    {"nograb", nullptr, "X11: nikdy si nezabere myš ani klávesnici."},
+    {"dograb", nullptr, "X11: zabere si je i pod ladicím programem."},
 };
 
 [[noreturn]] void refuse(const QString& why)
 {
-    std::fprintf(stderr, "zaviltor: %s\nTry 'zaviltor --help' for the options.\n", qPrintable(why));
+    std::fprintf(stderr, "zaviltor: %s\nVolby vypíše 'zaviltor --help'.\n", qPrintable(why));
     std::exit(2);
 }
 
 } // namespace
+
+std::span<const QtOption> qtOptions() { return qtOptionList; }
 
 void handleCommandLine(int argc, char** argv)
 {
     // The game takes no arguments; a plain start skips the parser.
     if (argc <= 1)
         return;
+    // An application without a display, for Qt's translation and for the
+    // program's name in the help; gone before the game's own is made.
+    int count = argc;
+    QCoreApplication::setApplicationName(QStringLiteral("zaviltor"));
+    QCoreApplication app(count, argv);
+    installQtTranslation(app);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Zřeď smyšlenou kyselinu v poměru 7 : 3, než vybuchne."));
+    // Qt's options are written with one dash (-platform xcb).
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Vypíše tuto nápovědu a skončí."));
+    // Qt's own programs take --help-all for the help with Qt's options, which
+    // this help lists anyway.
+    QCommandLineOption helpAll(QStringLiteral("help-all"));
+    helpAll.setFlags(QCommandLineOption::HiddenFromHelp);
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Vypíše verzi hry a skončí."));
+    parser.addOptions({help, helpAll, version});
+    for (const QtOption& option : qtOptions()) {
+        QCommandLineOption qt(QString::fromLatin1(option.name),
+                              QString::fromUtf8(option.description));
+        if (option.value)
+            qt.setValueName(QString::fromUtf8(option.value));
+        parser.addOption(qt);
+    }
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Dilute the fictional acid 7:3 before it explodes."));
-    // Qt's options are written with one dash (-platform xcb).
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
-    for (const QtOption& option : qtOptions) {
-        QCommandLineOption qt(QString::fromLatin1(option.name),
-                              QString::fromLatin1(option.description));
-        if (option.value)
-            qt.setValueName(QString::fromLatin1(option.value));
-        parser.addOption(qt);
-    }
     if (!parser.parse(arguments))
         refuse(parser.errorText());
-    // Qt's --help-all adds Qt's own options, which this help already lists.
-    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
-        // The help names the program by the application's file path, which
-        // only an application knows; one without a display serves.
-        QCoreApplication::setApplicationName(QStringLiteral("zaviltor"));
-        const auto app = std::make_unique<QCoreApplication>(argc, argv);
+    if (parser.isSet(help) || parser.isSet(helpAll)) {
         std::fputs(qPrintable(parser.helpText()), stdout);
         std::exit(0);
     }
@@ -92,7 +92,7 @@ void handleCommandLine(int argc, char** argv)
         std::exit(0);
     }
     if (!parser.positionalArguments().isEmpty())
-        refuse(QStringLiteral("the game takes no arguments, but was given '%1'")
+        refuse(QStringLiteral("hra nebere žádné argumenty, a dostala '%1'")
                    .arg(parser.positionalArguments().first()));
 }
 

@@ -1,0 +1,116 @@
+"""The game's own keys and the desktop's text size under real GNOME Shell,
+on Wayland (nested in Xvfb) and on X11 (the shell as the X server's window
+manager, as in GNOME's X11 session), with real keys through XTEST and the
+real screen reader, Orca, listening. F1 opens the help, which Orca reads;
+F1 while the help is open does nothing; Ctrl+Q ends the game with exit code
+0. With GNOME's text scaled (text-scaling-factor 1.25 and 1.5) the window and
+its boxes are that much larger, as the shell itself measures them, than with
+the text at its own size. A screenshot of each help box is saved."""
+
+import contextlib
+import pathlib
+import tempfile
+import shutil
+
+from compositors import gnome_shell_nested, gnome_shell_x11, wait_for_focused
+from game_texts import SUCCESS
+from screen_reader import screen_reader
+from xsession import BOX, FRAME, LABEL, PUSH_BUTTON, XServer, active, ended_cleanly, find, focused_state, \
+    running_game, wait_for
+
+# The help's first words, as its box shows them and Orca reads them.
+HELP = "hra pro jednoho hráče"
+SCALES = ("1", "1.25", "1.5")
+
+
+def gnome_settings(folder, text_scale):
+    """The environment of a GNOME session whose text is scaled by the factor:
+    GSettings read from a key file in the folder."""
+    settings = pathlib.Path(folder) / "glib-2.0/settings"
+    settings.mkdir(parents=True, exist_ok=True)
+    (settings / "keyfile").write_text(f"[org/gnome/desktop/interface]\ntext-scaling-factor={text_scale}\n")
+    return {"XDG_CURRENT_DESKTOP": "GNOME", "GSETTINGS_BACKEND": "keyfile", "XDG_CONFIG_HOME": str(folder)}
+
+
+def focused_frame(shell, title, what, accept=lambda size: True):
+    """Waits until the shell says that the window of that title has the focus,
+    with a frame whose width and height pass accept; returns them, as the
+    shell measures them."""
+    state = wait_for_focused(what, shell, None,
+                             lambda state: state["title"] == title and accept(state["frame"][2:]) and state)
+    return state["frame"][2:]
+
+
+def close_box(x, shell, app, frame, box, what):
+    """Closes the box with Return and waits until it is gone and the game
+    window is active again, with the keyboard."""
+    wait_for(f"{what} active", lambda: active(box))
+    x.xdotool("key", "Return")
+    wait_for(f"{what} to close", lambda: find(app, BOX, "zaviltor") is None)
+    wait_for_focused(f"the window active after {what}", shell, None,
+                     lambda state: state["title"] == "Zaviltor" and active(frame))
+
+
+def gnome_keys(session, executable, out):
+    out = pathlib.Path(out)
+    out.mkdir(parents=True, exist_ok=True)
+    folder = pathlib.Path(tempfile.mkdtemp(prefix="zaviltor-text-size-"))
+    sizes = {}
+    with contextlib.ExitStack() as stack:
+        x = stack.enter_context(XServer(size="1024x768x24"))
+        shell = stack.enter_context(gnome_shell_nested(x, "1024x768") if session == "wayland" else gnome_shell_x11(x))
+        shell.ready()
+        orca = stack.enter_context(screen_reader(x, out / f"orca-gnome-{session}-keys-debug.log"))
+        for scale in SCALES:
+            env = shell.env(**gnome_settings(folder / scale, scale))
+            with running_game(executable, env) as (game, app):
+                frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
+                # The window's outer size as designed, frame included, scaled.
+                f = float(scale)
+                window = focused_frame(shell, "Zaviltor", f"the game window active, {345 * f} x {412 * f}",
+                                       lambda size: abs(size[0] - 345 * f) <= 2 and abs(size[1] - 412 * f) <= 2)
+                wait_for("the window active on the accessibility bus", lambda: active(frame))
+                orca.hear("the game's window", "Zaviltor")
+
+                # A message box, opened through the accessibility bus.
+                find(frame, PUSH_BUTTON, "smíchat").queryAction().doAction(0)
+                box = wait_for("the message box", lambda: find(app, BOX, "zaviltor"))
+                wait_for("its text", lambda: find(box, LABEL, SUCCESS))
+                message = focused_frame(shell, "zaviltor", "the message box active")
+                close_box(x, shell, app, frame, box, "the message box")
+
+                # F1 opens the help, which Orca reads.
+                x.xdotool("key", "F1")
+                help_box = wait_for("the help box", lambda: find(app, BOX, "zaviltor"))
+                text = wait_for("the help's text", lambda: find(help_box, LABEL, startswith="Zaviltor"))
+                assert HELP in text.name, text.name
+                wait_for("the help's OK focused", lambda: focused_state(find(help_box, PUSH_BUTTON, "OK")))
+                help_size = focused_frame(shell, "zaviltor", "the help box active")
+                orca.hear("the help", HELP)
+                x.screenshot(out / f"zaviltor-gnome-{session}-help-text-{scale}.png")
+                # F1 again, in the help, opens nothing more: once Return has
+                # closed the help, no box is left.
+                heard = orca.heard
+                x.xdotool("key", "F1")
+                close_box(x, shell, app, frame, help_box, "the help")
+                assert find(app, BOX, "zaviltor") is None, "F1 in the help opened another box"
+                orca.hear("the window's focus after the help", "pravidla hry")
+                orca.heard_once("the help", heard - 1, HELP)
+
+                # Ctrl+Q ends the game.
+                x.xdotool("key", "ctrl+q")
+                ended_cleanly(game)
+                sizes[scale] = (window, message, help_size)
+                print(f"GNOME on {session}, text scaled by {scale}: window {window}, message box {message}, "
+                      f"help {help_size}; F1 opened the help, which Orca read, F1 in it nothing, Ctrl+Q ended "
+                      f"the game with exit code 0")
+    shutil.rmtree(folder, ignore_errors=True)
+    # The message box grows with the text's scale, as the shell measures its
+    # frame: its width, to which a caption bar adds nothing (its height adds
+    # the caption bar, which grows with the game's scale on neither).
+    base = sizes["1"][1][0]
+    for scale in SCALES[1:]:
+        width = sizes[scale][1][0]
+        assert abs(width - base * float(scale)) <= 3, \
+            f"at {scale}, the message box is {width} wide, not {base} scaled by {scale}"
+    print(f"GNOME on {session}: the window and the message box grow with the text's scale: {sizes}")
