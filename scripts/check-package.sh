@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian packages (scripts/package.sh, with the build-time tests),
-# checks the source and binary packages with lintian --pedantic and every
-# ELF file in the game's package with hardening-check, then runs the
+# checks the build's log with blhc, the source and binary packages with
+# lintian --pedantic and every ELF file in the game's package with
+# hardening-check, then runs the
 # package's autopkgtest on this machine (autopkgtest's null runner), which
 # installs the game and plays it. The game is removed again afterwards,
 # unless it was installed before.
@@ -10,21 +11,21 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh test
 scripts/package.sh
 dir=${DEB_BUILD_DIR:-build-deb}
-version=$(dpkg-parsechangelog -SVersion)
 arch=$(dpkg-architecture -qDEB_HOST_ARCH)
-changes="$dir/zaviltor_${version}_$arch.changes"
-deb="$dir/zaviltor_${version}_$arch.deb"
+# The one .changes and .deb of the game that the package build made.
+changes=$(ls "$dir"/zaviltor_*_"$arch".changes)
+deb=$(ls "$dir"/zaviltor_*_"$arch".deb)
 
-# Every compilation, C and C++, with dpkg-buildflags' -O2 and fortification,
-# and without the -O3 of CMake's own release types.
-flags=$(grep -h '^  FLAGS = ' "$dir"/zaviltor-*/obj-*/build.ninja | sort -u)
-if grep -q -- '-O3' <<<"$flags" || grep -v -- ' -O2 ' <<<"$flags" | grep -q . \
-    || grep -v -- '-D_FORTIFY_SOURCE=' <<<"$flags" | grep -q .; then
-    echo "flags: a compilation lacks -O2 or fortification, or has -O3:" >&2
-    echo "$flags" >&2
+# Every compilation and link of the build's log with dpkg-buildflags'
+# hardening flags, as Debian's blhc finds them; and none with the -O3 of
+# CMake's own release types, which would stand after dpkg-buildflags' -O2.
+blhc --all --debian --line-numbers "$dir/build.log"
+echo "blhc: every compilation and link in the build's log has the hardening flags"
+if grep -E '(^|\s)(/usr/bin/)?(c\+\+|g\+\+|gcc|cc)\s' "$dir/build.log" | grep -q -- ' -O3 '; then
+    echo "flags: a compilation has -O3" >&2
     exit 1
 fi
-echo "flags: all $(wc -l <<<"$flags") sets of compiler flags have -O2 and -D_FORTIFY_SOURCE, none -O3"
+echo "flags: no compilation has -O3"
 
 # One debian/ serves Debian 12, 13 and testing. Testing's lintian asks for
 # three things that Debian 12's tools refuse or want otherwise: debhelper

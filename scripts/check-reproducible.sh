@@ -10,15 +10,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 work=$(mktemp -d "${TMPDIR:-/tmp}/zaviltor-reproducible.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-version=$(dpkg-parsechangelog -SVersion)
-deb=zaviltor_${version}_$(dpkg-architecture -qDEB_HOST_ARCH).deb
+arch=$(dpkg-architecture -qDEB_HOST_ARCH)
 
 for tree in "$work/first/zaviltor" "$work/second/elsewhere/src"; do
     scripts/release-tree.sh "$tree"
     (cd "$tree" && DEB_BUILD_OPTIONS=nocheck scripts/package.sh >/dev/null)
 done
-first="$work/first/zaviltor/build-deb/$deb"
-second="$work/second/elsewhere/src/build-deb/$deb"
+first=$(ls "$work"/first/zaviltor/build-deb/zaviltor_*_"$arch".deb)
+second=$(ls "$work"/second/elsewhere/src/build-deb/zaviltor_*_"$arch".deb)
 if cmp -s "$first" "$second"; then
     echo "reproducible: two builds in $work/first and $work/second are identical ($(sha256sum < "$first" | cut -c1-16), $(stat -c %s "$first") bytes)"
     exit 0

@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # scripts/ci-in-root.sh [--reprotest]
-# What CI runs inside each fresh Debian root (.ci/run): the README's test
-# command (with --reprotest, without its quick reproducibility check, which
-# reprotest's covers); then the checks that it left the game uninstalled and
-# dpkg's architectures as they were; then the rules' tests on arm64, armhf and
-# i386, which add those architectures to this throwaway root; with
-# --reprotest, beside those, Debian's reprotest, with the second build as a
-# user of its own. Stops at the first step of the test command and its checks
-# that fails; prints each step's time.
+# What CI runs inside each fresh Debian root (.ci/run): the release tarball
+# built by itself, without debian/ and git (scripts/check-release-tarball.sh);
+# the README's test command (with --reprotest, without its quick
+# reproducibility check, which reprotest's covers); then the checks that it
+# left the game uninstalled and dpkg's architectures as they were; then the
+# rules' tests on arm64, armhf and i386, which add those architectures to this
+# throwaway root; with --reprotest, beside those, Debian's reprotest, with the
+# second build as a user of its own. Stops at the first step of the test
+# command and its checks that fails; prints each step's time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+started=$SECONDS
+scripts/check-release-tarball.sh
+echo "time: the release tarball alone: $((SECONDS - started)) s"
 started=$SECONDS
 foreign=$(dpkg --print-foreign-architectures)
 # With reprotest to follow, the test command leaves its quick reproducibility check to it.

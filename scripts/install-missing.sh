@@ -1,38 +1,45 @@
 #!/usr/bin/env bash
-# Installs those of the named Debian packages that are missing, quietly, with
-# apt-get (through sudo when not root); does nothing when all are there. A
-# name marked "?" (?fonts-wine) is installed only where apt's package lists
-# have it, and otherwise left out with a word. Only scripts/setup.sh calls it,
-# which holds the lists. A package named with an architecture
-# (libmpfr-dev:arm64) has that architecture added to dpkg first, and that is
-# said before it is done, as it lasts. Run from the project's root.
+# Installs what the named Debian dependencies ask for and the machine lacks,
+# quietly, with apt-get satisfy (through sudo when not root); does nothing
+# when all are satisfied, as dpkg-checkbuilddeps finds them. Each argument is
+# one dependency as Debian writes them: a package, perhaps of another
+# architecture (libmpfr-dev:arm64), whose architecture is then added to dpkg
+# first, which is said before it is done, as it lasts; or alternatives
+# ("fonts-wine | fonts-dejavu-core"), of which apt takes the first it can.
+# --build-deps adds debian/control's Build-Depends (apt-get build-dep ./).
+# Only scripts/setup.sh calls it, which holds the lists. Run from the
+# project's root.
 set -euo pipefail
 
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
     sudo=(sudo)
 fi
-installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
-missing=()
-optional=()
+wanted=()
 build_deps=false
 for p in "$@"; do
     case "$p" in
     --build-deps) build_deps=true ;;
-    \?*) installed "${p#\?}" || optional+=("${p#\?}") ;;
-    *) installed "$p" || missing+=("$p") ;;
+    *) wanted+=("$p") ;;
     esac
 done
-# With --build-deps, also what debian/control's Build-Depends name, when
-# dpkg-checkbuilddeps (itself among the packages named) finds some missing.
+deps=$(IFS=,; echo "${wanted[*]}")
+# Whether a dependency string is satisfied; without dpkg-dev, whose
+# dpkg-checkbuilddeps tells, it counts as not.
+satisfied() {
+    command -v dpkg-checkbuilddeps >/dev/null && dpkg-checkbuilddeps -d "$1" /dev/null >/dev/null 2>&1
+}
+missing=false
+[ -z "$deps" ] || satisfied "$deps" || missing=true
 build_deps_missing=false
-if $build_deps && ! { installed dpkg-dev && dpkg-checkbuilddeps >/dev/null 2>&1; }; then
+if $build_deps && ! { command -v dpkg-checkbuilddeps >/dev/null && dpkg-checkbuilddeps >/dev/null 2>&1; }; then
     build_deps_missing=true
 fi
-[ ${#missing[@]} -eq 0 ] && [ ${#optional[@]} -eq 0 ] && ! $build_deps_missing && exit 0
+$missing || $build_deps_missing || exit 0
 
-for p in "${missing[@]}"; do
+for p in "${wanted[@]}"; do
     case "$p" in
+    *'|'*) ;;
     *:*)
         arch=${p##*:}
         if [ "$arch" != "$(dpkg --print-architecture)" ] && ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
@@ -74,17 +81,10 @@ wait_for_package_locks() {
 apt_wait=(-o DPkg::Lock::Timeout=600)
 wait_for_package_locks
 "${sudo[@]}" apt-get "${apt_wait[@]}" update -qq
-for p in "${optional[@]}"; do
-    if apt-cache show "$p" 2>/dev/null | grep -q '^Package:'; then
-        missing+=("$p")
-    else
-        echo "setup: $p is not in this release's archive, and is left out"
-    fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "setup: installing ${missing[*]}"
+if $missing; then
+    echo "setup: installing what is missing of: $deps"
     wait_for_package_locks
-    "${sudo[@]}" apt-get "${apt_wait[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    "${sudo[@]}" apt-get "${apt_wait[@]}" satisfy -y -qq --no-install-recommends "$deps" >/dev/null
 fi
 if $build_deps_missing; then
     echo "setup: installing the build dependencies in debian/control (apt-get build-dep ./)"

@@ -19,7 +19,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/zaviltor-reprotest.XXXXXX")
 chmod 0755 "$work"
 trap 'rm -rf "$work"' EXIT
 changes=$(DEB_BUILD_DIR="$work/source" PACKAGE_BUILD=source scripts/package.sh | sed -n 's/^package: //p')
-dsc="$work/source/zaviltor_$(dpkg-parsechangelog -SVersion).dsc"
+dsc=$(ls "$work"/source/zaviltor_*.dsc)
 [ -f "$changes" ] && [ -f "$dsc" ]
 
 variations=+all

@@ -15,10 +15,12 @@
 #                  those three architectures to dpkg, and says so first
 #   arm64-game     Qt's arm64 packages for the whole game cross-built for arm64
 #   fresh-root     making a fresh Debian root for CI
+#   piuparts       Debian's piuparts, for the install, purge and upgrade test
 #   reprotest      Debian's reproducibility checker and what its variations use
-# The names hold on Debian 12 and 13 alike. A profile whose packages are all
-# installed costs one dpkg query a package, and no apt-get. Uses sudo when
-# not root.
+# Each entry is a dependency as Debian writes them, alternatives included
+# (scripts/install-missing.sh hands them to apt-get satisfy). The names hold
+# on Debian 12 and 13 alike. A profile whose dependencies are all satisfied
+# costs one dpkg-checkbuilddeps, and no apt-get. Uses sudo when not root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -42,9 +44,9 @@ play=(
     # the Wayland module's, where it is built
     "${module[@]}" ${module[@]:+libwayland-bin}
     # run it: Qt's X11 and Wayland plugins, and the fonts of the window and its
-    # boxes; Tahoma's stand-in where the release has it (a "?" marks a package
-    # installed only where the archive has it)
-    qt6-qpa-plugins qt6-wayland ?fonts-wine fonts-texgyre fonts-dejavu-core
+    # boxes; Tahoma's stand-in where the release has it, and DejaVu, which
+    # stands in for it otherwise
+    qt6-qpa-plugins qt6-wayland "fonts-wine | fonts-dejavu-core" fonts-texgyre fonts-dejavu-core
     # Qt's own texts, such as its context menus, in Czech
     qt6-translations-l10n
 )
@@ -59,7 +61,8 @@ test=(
     # tests and benchmarks (xclip pastes from another program), and clang with its runtimes for fuzzing
     libgtest-dev libbenchmark-dev xclip clang libclang-rt-dev
     # the formatter the C++ tree is laid out with, where the release has it
-    ?clang-format-14
+    # (scripts/check-format.sh checks with that one alone)
+    "clang-format-14 | clang-format"
     python3 python3-gi python3-pyatspi python3-xlib dbus at-spi2-core
     # Unicode's own character data, which the water field's invisible characters are checked against
     unicode-data
@@ -70,8 +73,9 @@ test=(
     # desktop integration, checks of the Debian package, and three Wayland
     # compositors: Weston, GNOME Shell and KWin with its window frames
     desktop-file-utils appstream man-db lintian weston gnome-shell kwin-wayland kwin-style-breeze
-    # the installed package's own test, and hardening-check (devscripts)
-    autopkgtest devscripts
+    # the installed package's own test, hardening-check (devscripts) and the
+    # build log's check of the hardening flags
+    autopkgtest devscripts blhc
     # the screen reader, its speech, and libao's null output for it to speak to
     orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng speech-dispatcher-audio-plugins
 )
@@ -117,12 +121,15 @@ arm64-game)
 fresh-root)
     wanted=(mmdebstrap util-linux)
     ;;
+piuparts)
+    wanted=(piuparts debootstrap apt-utils)
+    ;;
 reprotest)
     "$0" package
     wanted=(reprotest faketime disorderfs fuse3 diffoscope-minimal sudo)
     ;;
 *)
-    echo "usage: scripts/setup.sh [play|bench|package|test|architectures|arm64-game|fresh-root|reprotest]" >&2
+    echo "usage: scripts/setup.sh [play|bench|package|test|architectures|arm64-game|fresh-root|piuparts|reprotest]" >&2
     exit 2
     ;;
 esac

@@ -6,26 +6,92 @@
 # the project's own setup forgets to install fails here instead of passing on
 # a machine that happens to have it.
 #
-# The root is made by mmdebstrap from this machine's apt sources, with their
-# suites renamed for the one asked for. The project is copied in as a release
-# tarball gives it: without .git and build folders. The command runs in
-# private mount and PID namespaces: proc, dev, sys and a tmpfs /tmp are
-# mounted there and vanish with the namespace, and every process the command
-# leaves behind ends with it, however the run ends. The root is removed
-# afterwards unless ZAVILTOR_KEEP_ROOT=1.
+# mmdebstrap makes the root from this machine's apt sources, with their suites
+# renamed for the one asked for, and does the rest through its hooks, while it
+# has /proc, /sys and /dev mounted there: the project goes in as its release
+# tarball gives it (scripts/release-tarball.sh, of the work tree as it stands:
+# no .git), with debian/ beside it and the tarball itself in build-dist/; dpkg
+# skips its fsync calls (--dpkgopt); the command runs; the game's packages it
+# built come out into ZAVILTOR_PACKAGES_OUT, where that names a folder. The
+# root goes with mmdebstrap's run (its target is /dev/null) unless
+# ZAVILTOR_KEEP_ROOT=1 keeps it in a folder.
 #
-# The root shares nothing that another process may lock or change: packages
-# it downloads are kept in a cache of this script's own for the suite
-# (ZAVILTOR_APT_CACHE, by default /var/cache/zaviltor-fresh-root/SUITE), which
-# is copied in before the run and takes the new packages back after it, each
-# time under a lock; apt in the root has its own archive folder. So runs may
-# go side by side. Needs root (through sudo otherwise).
+# What stays this script's own, as mmdebstrap's hooks have no way to say it:
+# the command runs in PID and mount namespaces of its own (unshare), with its
+# own /proc and a tmpfs /tmp, so that every process it leaves behind ends with
+# it, however the run ends (mmdebstrap's own unshare mode would also map root
+# to another user, where the test command wants real root for dpkg's
+# architectures and FUSE); the root gets a FUSE device for reprotest's
+# disorderfs, which mmdebstrap's /dev lacks; and the packages the root
+# downloads are kept in a cache of this script's (ZAVILTOR_APT_CACHE, by
+# default /var/cache/zaviltor-fresh-root/SUITE), linked in before the run and
+# taking the new packages back after it, each time under a lock, so that runs
+# may go side by side (mmdebstrap's sync-in and sync-out would copy without a
+# lock). Needs root (through sudo otherwise).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$PWD
 
+# Inside mmdebstrap's hooks: "--hook STAGE ROOT".
+if [ "${1:-}" = --hook ]; then
+    stage=$2 fs=$3
+    # Copies the .deb files of one folder into another that lacks them, as
+    # hard links where both are on one file system; under the cache's lock,
+    # so that a run never sees another's half-copied file.
+    share_packages() {
+        (
+            flock 9
+            find "$1" -maxdepth 1 -name '*.deb' -printf '%f\0' | while IFS= read -r -d '' deb; do
+                if [ ! -e "$2/$deb" ]; then
+                    ln "$1/$deb" "$2/$deb" 2>/dev/null || { cp "$1/$deb" "$2/.$deb.part" && mv "$2/.$deb.part" "$2/$deb"; }
+                fi
+            done
+        ) 9>"$ZAVILTOR_CACHE.lock"
+    }
+    case "$stage" in
+    setup)
+        mkdir -p "$fs/var/cache/apt/archives"
+        share_packages "$ZAVILTOR_CACHE" "$fs/var/cache/apt/archives"
+        ;;
+    run)
+        echo "time: root made: $(( $(date +%s) - ZAVILTOR_START )) s"
+        eval "command=($(cat "$ZAVILTOR_WORK/command"))"
+        # A minimal root lacks the mount table's link that an installed
+        # system has, and fusermount (disorderfs, for reprotest) needs it.
+        [ -e "$fs/etc/mtab" ] || ln -s ../proc/self/mounts "$fs/etc/mtab"
+        # mmdebstrap's /dev has no FUSE device: the root gets one with the
+        # usual mode, everyone's to open as udev makes it, so that
+        # disorderfs (for reprotest) can mount as the build's user.
+        if [ -c /dev/fuse ] && [ ! -e "$fs/dev/fuse" ]; then
+            read -r major minor < <(stat -c "%t %T" /dev/fuse)
+            mknod -m 0666 "$fs/dev/fuse" c "$((16#$major))" "$((16#$minor))"
+        fi
+        status=0
+        # The command's own /proc, for its PID namespace, and a tmpfs /tmp.
+        # shellcheck disable=SC2016 # expanded by the inner shell
+        FS=$fs unshare --mount --pid --fork --propagation private -- bash -euo pipefail -c '
+            mount -t proc proc "$FS/proc"
+            mount -t tmpfs -o mode=1777 tmpfs "$FS/tmp"
+            exec chroot "$FS" /usr/bin/env -i \
+                PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+                HOME=/root LANG=C.UTF-8 TERM=dumb CI="${CI:-}" FUZZ_SECONDS="${FUZZ_SECONDS:-60}" \
+                /bin/bash -c "cd /src && \"\$@\"" bash "$@"
+        ' bash "${command[@]}" || status=$?
+        share_packages "$fs/var/cache/apt/archives" "$ZAVILTOR_CACHE"
+        if [ -n "${ZAVILTOR_PACKAGES_OUT:-}" ]; then
+            mkdir -p "$ZAVILTOR_PACKAGES_OUT"
+            find "$fs/src/build-deb" -maxdepth 1 -name 'zaviltor_*.deb' -exec cp -t "$ZAVILTOR_PACKAGES_OUT" {} + \
+                2>/dev/null || true
+        fi
+        echo "$status" > "$ZAVILTOR_WORK/status"
+        ;;
+    esac
+    exit 0
+fi
+
 if [ "$(id -u)" -ne 0 ]; then
-    exec sudo --preserve-env=CI,FUZZ_SECONDS,ZAVILTOR_KEEP_ROOT,ZAVILTOR_APT_CACHE,ZAVILTOR_IGNORE_VALID_UNTIL "$0" "$@"
+    exec sudo --preserve-env=CI,FUZZ_SECONDS,ZAVILTOR_KEEP_ROOT,ZAVILTOR_APT_CACHE,ZAVILTOR_IGNORE_VALID_UNTIL,ZAVILTOR_PACKAGES_OUT \
+        "$0" "$@"
 fi
 
 # shellcheck source=/dev/null
@@ -42,23 +108,16 @@ command=("$@")
 
 scripts/setup.sh fresh-root
 
-root=$(mktemp -d "${TMPDIR:-/var/tmp}/zaviltor-root-$suite.XXXXXX")
-cleanup() {
-    if [ "${ZAVILTOR_KEEP_ROOT:-0}" = 1 ]; then
-        echo "fresh root: kept in $root"
-    else
-        rm -rf --one-file-system "$root"
-    fi
-}
-trap cleanup EXIT
+work=$(mktemp -d "${TMPDIR:-/var/tmp}/zaviltor-root-$suite.XXXXXX")
+trap 'rm -rf --one-file-system "$work"' EXIT
 
 # This machine's apt sources, each with its suites renamed for the one asked
 # for (bookworm-security becomes trixie-security, and so on).
-mkdir "$root/sources"
+mkdir "$work/sources"
 sources=()
 for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
     if [ -f "$f" ] && grep -q -E '^[[:space:]]*(deb|Types:)' "$f"; then
-        copy="$root/sources/$(basename "$f")"
+        copy="$work/sources/$(basename "$f")"
         sed -E -e "/^[[:space:]]*Suites:/ s/([[:space:]])$host_suite(-[a-z]+)?\\b/\\1$suite\\2/g" \
             -e "/^[[:space:]]*deb(-src)?[[:space:]]/ s/^(([^[:space:]]+[[:space:]]+)(\\[[^]]*\\][[:space:]]+)?[^[:space:]]+[[:space:]]+)$host_suite(-[a-z]+)?\\b/\\1$suite\\4/" \
             "$f" > "$copy"
@@ -70,8 +129,28 @@ if [ ${#sources[@]} -eq 0 ]; then
     exit 1
 fi
 
+# The project as its release tarball gives it, with debian/ and the tarball.
+mkdir -p "$work/project/debian"
+tarball=$(ZAVILTOR_DEBIAN_INTO="$work/project/debian" scripts/release-tarball.sh)
+tar -xJf "$tarball" -C "$work/project"
+mv "$work/project"/zaviltor-* "$work/project/src"
+mv "$work/project/debian/debian" "$work/project/src/debian"
+mkdir "$work/project/src/build-dist"
+cp "$tarball" "$work/project/src/build-dist/"
+
+export ZAVILTOR_CACHE=${ZAVILTOR_APT_CACHE:-/var/cache/zaviltor-fresh-root/$suite}
+export ZAVILTOR_WORK=$work
+mkdir -p "$ZAVILTOR_CACHE"
+# The command, as the hook reads it back.
+printf '%q ' "${command[@]}" > "$work/command"
+export ZAVILTOR_START=$(date +%s)
+
+target=/dev/null
+if [ "${ZAVILTOR_KEEP_ROOT:-0}" = 1 ]; then
+    target=$(mktemp -d "${TMPDIR:-/var/tmp}/zaviltor-root-$suite-kept.XXXXXX")
+fi
 start=$SECONDS
-echo "== fresh Debian $suite root in $root, running ${command[*]}"
+echo "== fresh Debian $suite root, running ${command[*]} in $(basename "$tarball")"
 # A mirror that is a snapshot serves a testing suite's Release files past
 # their short validity; ZAVILTOR_IGNORE_VALID_UNTIL=1 accepts them, in the
 # root too.
@@ -79,65 +158,16 @@ aptopts=()
 if [ "${ZAVILTOR_IGNORE_VALID_UNTIL:-0}" = 1 ]; then
     aptopts=(--aptopt='Acquire::Check-Valid-Until "false"')
 fi
-mmdebstrap --quiet --variant=minbase "${aptopts[@]}" "$suite" "$root/fs" "${sources[@]}"
-echo "fresh root: made in $((SECONDS - start)) s"
-echo "time: root made: $((SECONDS - start)) s"
-fs=$root/fs
-
-# The project as a release tarball gives it.
-"$src/scripts/release-tree.sh" "$fs/src"
-
-cache=${ZAVILTOR_APT_CACHE:-/var/cache/zaviltor-fresh-root/$suite}
-mkdir -p "$cache"
-# Copies the .deb files of one folder into another that lacks them, as hard
-# links where both are on one file system; under the cache's lock, so that a
-# run never sees another's half-copied file.
-share_packages() {
-    (
-        flock 9
-        find "$1" -maxdepth 1 -name '*.deb' -printf '%f\0' | while IFS= read -r -d '' deb; do
-            if [ ! -e "$2/$deb" ]; then
-                ln "$1/$deb" "$2/$deb" 2>/dev/null || { cp "$1/$deb" "$2/.$deb.part" && mv "$2/.$deb.part" "$2/$deb"; }
-            fi
-        done
-    ) 9>"$cache.lock"
-}
-share_packages "$cache" "$fs/var/cache/apt/archives"
-harvest() {
-    share_packages "$fs/var/cache/apt/archives" "$cache"
-    cleanup
-}
-trap harvest EXIT
-cp -L /etc/resolv.conf "$fs/etc/resolv.conf"
-# A throwaway root need not survive a crash: dpkg skips its fsync calls
-# (force-unsafe-io), which makes installing its packages quicker.
-echo force-unsafe-io > "$fs/etc/dpkg/dpkg.cfg.d/zaviltor-unsafe-io"
-# A minimal root lacks the mount table's link that an installed system has,
-# and fusermount (disorderfs, for reprotest) needs it.
-[ -e "$fs/etc/mtab" ] || ln -s ../proc/self/mounts "$fs/etc/mtab"
-
-export FS=$fs DEVICES=$root
-status=0
-# FUSE's device is everyone's to open, as udev makes it; where this machine
-# made it root's alone, the root gets a node of its own with the usual mode,
-# mounted over it in the root's namespace only, so that disorderfs (for
-# reprotest) can mount as the build's user.
-# shellcheck disable=SC2016 # expanded by the inner shell
-unshare --mount --pid --fork --propagation private -- bash -euo pipefail -c '
-    mount -t proc proc "$FS/proc"
-    mount --rbind /sys "$FS/sys"
-    mount --rbind /dev "$FS/dev"
-    if [ -c /dev/fuse ] && [ "$(stat -c %a /dev/fuse)" != 666 ]; then
-        read -r major minor < <(stat -c "%t %T" /dev/fuse)
-        mknod -m 0666 "$DEVICES/fuse" c "$((16#$major))" "$((16#$minor))"
-        mount --bind "$DEVICES/fuse" "$FS/dev/fuse"
-    fi
-    mount -t tmpfs -o mode=1777 tmpfs "$FS/tmp"
-    exec chroot "$FS" /usr/bin/env -i \
-        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        HOME=/root LANG=C.UTF-8 TERM=dumb CI="${CI:-}" FUZZ_SECONDS="${FUZZ_SECONDS:-60}" \
-        /bin/bash -c "cd /src && \"\$@\"" bash "$@"
-' bash "${command[@]}" || status=$?
+self=$src/scripts/test-fresh-root.sh
+# A throwaway root need not survive a crash: dpkg skips its fsync calls.
+# shellcheck disable=SC2016 # expanded by mmdebstrap's hooks
+mmdebstrap --quiet --variant=minbase --dpkgopt=force-unsafe-io "${aptopts[@]}" \
+    --setup-hook="\"$self\" --hook setup \"\$1\"" \
+    --customize-hook="copy-in $work/project/src /" \
+    --customize-hook="\"$self\" --hook run \"\$1\"" \
+    "$suite" "$target" "${sources[@]}"
+status=$(cat "$work/status" 2>/dev/null || echo 1)
+[ "$target" = /dev/null ] || echo "fresh root: kept in $target"
 if [ "$status" -ne 0 ]; then
     echo "fresh root: Debian $suite: ${command[*]} failed with status $status after $((SECONDS - start)) s" >&2
     exit "$status"
