@@ -15,7 +15,7 @@ fi
 old=$(realpath "${1:?usage: scripts/piuparts.sh DEB12 DEB13}")
 new=$(realpath "${2:?usage: scripts/piuparts.sh DEB12 DEB13}")
 scripts/setup.sh piuparts
-mirror=$(grep -rhoE 'https?://[^ ]+/debian/?( |$)' /etc/apt/sources.list /etc/apt/sources.list.d/ 2>/dev/null \
+mirror=$({ grep -rshoE 'https?://[^ ]+/debian/?( |$)' /etc/apt/sources.list /etc/apt/sources.list.d/ || true; } \
          | head -n 1 | tr -d ' ')
 mirror=${mirror:-http://deb.debian.org/debian}
 work=$(mktemp -d "${TMPDIR:-/var/tmp}/zaviltor-piuparts.XXXXXX")
@@ -26,11 +26,18 @@ mkdir "$work/repo" "$work/install" "$work/upgrade"
 cp "$old" "$work/repo/"
 (cd "$work/repo" && apt-ftparchive packages . > Packages)
 chmod -R a+rX "$work"
+# Chroots with /usr merged, as Debian 12 and 13 are installed; debconf's
+# own temporary folder, which apt's template extraction leaves in Debian 13
+# whatever is installed (Debian's hello too), is no file of the package's. The scripts clean the
+# reference chroot of the upgrade as piuparts' own scripts do for older
+# releases.
+options=(--mirror="$mirror main" --merged-usr --ignore=/var/cache/debconf/tmp.ci/
+         --scriptsdir="$PWD/scripts/piuparts")
 
-piuparts --mirror="$mirror main" --distribution=trixie --tmpdir="$work/install" \
+piuparts "${options[@]}" --distribution=trixie --tmpdir="$work/install" \
     --log-file="$new.piuparts-install.log" "$new" > /dev/null 2>&1 &
 install=$!
-piuparts --mirror="$mirror main" --distribution=bookworm --distribution=trixie --tmpdir="$work/upgrade" \
+piuparts "${options[@]}" --distribution=bookworm --distribution=trixie --tmpdir="$work/upgrade" \
     --bindmount="$work/repo" --extra-repo="deb [trusted=yes] file://$work/repo ./" \
     --log-file="$new.piuparts-upgrade.log" "$new" > /dev/null 2>&1 &
 upgrade=$!
@@ -40,7 +47,7 @@ for test in install upgrade; do
     wait "${!test}" || status=$?
     log=$new.piuparts-$test.log
     if [ "$status" -eq 0 ]; then
-        echo "piuparts: $test: $(grep -E '^[0-9:hms ]*PASS' "$log" | tail -n 1 | sed 's/^[^P]*//')"
+        echo "piuparts: $test: $(grep -F 'INFO: PASS:' "$log" | tail -n 1 | sed 's/.*INFO: //')"
     else
         echo "piuparts: $test failed ($status); the end of its log, $log:" >&2
         tail -n 40 "$log" >&2
