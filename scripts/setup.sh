@@ -73,6 +73,8 @@ test=(
     # desktop integration, checks of the Debian package, and three Wayland
     # compositors: Weston, GNOME Shell and KWin with its window frames
     desktop-file-utils appstream man-db lintian weston gnome-shell kwin-wayland kwin-style-breeze
+    # dconf's compiler, for GNOME's settings as the game reads them
+    dconf-cli
     # the installed package's own test, hardening-check (devscripts) and the
     # build log's check of the hardening flags
     autopkgtest devscripts blhc

@@ -9,8 +9,9 @@ the text at its own size. A screenshot of each help box is saved."""
 
 import contextlib
 import pathlib
-import tempfile
 import shutil
+import subprocess
+import tempfile
 
 from compositors import gnome_shell_nested, gnome_shell_x11, wait_for_focused
 from game_texts import SUCCESS
@@ -25,11 +26,16 @@ SCALES = ("1", "1.25", "1.5")
 
 def gnome_settings(folder, text_scale):
     """The environment of a GNOME session whose text is scaled by the factor:
-    GSettings read from a key file in the folder."""
-    settings = pathlib.Path(folder) / "glib-2.0/settings"
-    settings.mkdir(parents=True, exist_ok=True)
-    (settings / "keyfile").write_text(f"[org/gnome/desktop/interface]\ntext-scaling-factor={text_scale}\n")
-    return {"XDG_CURRENT_DESKTOP": "GNOME", "GSETTINGS_BACKEND": "keyfile", "XDG_CONFIG_HOME": str(folder)}
+    its dconf database, which dconf compiles from a key file, in the folder,
+    and a dconf profile of that database alone."""
+    folder = pathlib.Path(folder)
+    keyfiles = folder / "keyfiles"
+    keyfiles.mkdir(parents=True, exist_ok=True)
+    (keyfiles / "text").write_text(f"[org/gnome/desktop/interface]\ntext-scaling-factor={text_scale}\n")
+    (folder / "dconf").mkdir(exist_ok=True)
+    subprocess.run(["dconf", "compile", str(folder / "dconf/user"), str(keyfiles)], check=True)
+    (folder / "profile").write_text("user-db:user\n")
+    return {"XDG_CURRENT_DESKTOP": "GNOME", "XDG_CONFIG_HOME": str(folder), "DCONF_PROFILE": str(folder / "profile")}
 
 
 def focused_frame(shell, title, what, accept=lambda size: True):

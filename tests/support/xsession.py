@@ -50,7 +50,7 @@ def game_env(**extra):
     plus the given variables."""
     env = dict(os.environ)
     for name in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "LC_ALL", "LC_NUMERIC",
-                 "XDG_CURRENT_DESKTOP", "GSETTINGS_BACKEND"):
+                 "XDG_CURRENT_DESKTOP", "GSETTINGS_BACKEND", "DCONF_PROFILE"):
         env.pop(name, None)
     env.update(QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LANG="C.UTF-8",
                XDG_RUNTIME_DIR=RUNTIME_DIR)
