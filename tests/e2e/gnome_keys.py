@@ -14,8 +14,9 @@ import subprocess
 import tempfile
 
 from compositors import gnome_shell_nested, gnome_shell_x11, wait_for_focused
+import game_texts
 from game_texts import SUCCESS
-from screen_reader import screen_reader
+from screen_reader import read_rules, screen_reader
 from xsession import BOX, FRAME, LABEL, PUSH_BUTTON, XServer, active, ended_cleanly, find, focused_state, \
     running_game, wait_for
 
@@ -77,6 +78,11 @@ def gnome_keys(session, executable, out):
                                        lambda size: abs(size[0] - 345 * f) <= 2 and abs(size[1] - 412 * f) <= 2)
                 wait_for("the window active on the accessibility bus", lambda: active(frame))
                 orca.hear("the game's window", "Zaviltor")
+                if scale == SCALES[0]:
+                    # The rules, line by line and with Say All, once.
+                    orca.hear("the rules box, which has the focus", "pravidla hry")
+                    orca.hear("the first line of the rules, whole", game_texts.RULES[0])
+                    read_rules(x, orca)
 
                 # A message box, opened through the accessibility bus.
                 find(frame, PUSH_BUTTON, "smíchat").queryAction().doAction(0)

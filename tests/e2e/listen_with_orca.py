@@ -4,7 +4,9 @@ private X server with a window manager, and checks what Orca speaks, read
 from its debug log: the drawn amount as it is drawn, an error box (an
 alert on the accessibility bus) whose text comes after the word for an
 error, each box once, the explosion message, and both counts when the
-focus comes back to "smíchat" after every box. What Orca speaks is matched
+focus comes back to "smíchat" after every box; the rules box line by line,
+each line whole, and to its end with Say All; the water field by
+characters and by words. What Orca speaks is matched
 by names and texts, never by its words for roles, which differ between its
 releases. Speech goes through speech-dispatcher and
 espeak-ng to libao's null output, so nothing is heard and no sound device is
@@ -18,7 +20,7 @@ import sys
 import time
 
 import game_texts
-from screen_reader import screen_reader
+from screen_reader import read_rules, screen_reader
 from xsession import ALERT, XServer, application, find, in_private_session, running_game, wait_for, window_manager
 
 # Speech leaves out the blank that ends the explosion's message.
@@ -36,6 +38,8 @@ def main(executable, out):
                 x.activate(window)
                 orca.hear("the window", "Zaviltor")
                 orca.hear("the rules box, which has the focus", "pravidla hry")
+                orca.hear("the first line of the rules, whole", game_texts.RULES[0])
+                read_rules(x, orca)
 
                 def press(*keys):
                     for key in keys:
@@ -52,6 +56,17 @@ def main(executable, out):
                 press("Tab", "Tab")
                 orca.hear("the water field", "zadej množství vody")
                 x.xdotool("type", "--delay", "50", "abc")
+                # The water field by characters and by words.
+                x.xdotool("key", "Left")
+                orca.hear("the character left of the caret", "c", exactly=True)
+                # Control is held until Orca has spoken: Orca judges the
+                # caret's move by the last key it has seen, and a release of
+                # Control seen first would make the move a character's.
+                x.xdotool("keydown", "ctrl")
+                x.xdotool("key", "Left")
+                orca.hear("the word at the caret", "abc", exactly=True)
+                x.xdotool("keyup", "ctrl")
+                x.xdotool("key", "End")
                 press("Tab")
                 orca.hear("the mix button with both counts", "smíchat")
                 opened = orca.heard

@@ -19,6 +19,9 @@ from xsession import wait_for
 # What Orca speaks, as its debug log writes it: a text of one or more lines
 # (a box's text keeps its line breaks), followed by its speech's attributes.
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)' ?\{", re.S)
+# What Say All reads, one stretch of text at a time, as the log writes it
+# before the stretch goes to speech-dispatcher.
+SAY_ALL = re.compile(r"DEFAULT SAY ALL: \[[^]]*\] '(.*?)' \(\d+-\d+, current: \d+\)")
 
 
 class Orca:
@@ -57,13 +60,17 @@ class Orca:
         text = self.log.read_text(errors="replace")
         return [m.group(1) for m in SPEECH.finditer(text)]
 
-    def hear(self, what, *pieces, timeout=30):
+    def hear(self, what, *pieces, timeout=30, exactly=False):
         """Waits until Orca speaks, after what it spoke before, one text that
-        holds every piece; returns it."""
+        holds every piece (exactly: that is the one piece, blanks aside);
+        returns it."""
+        def holds(text):
+            return text.strip() == pieces[0] if exactly else all(piece in text for piece in pieces)
+
         def found():
             spoken = self.spoken()
             for i in range(self.heard, len(spoken)):
-                if all(piece in spoken[i] for piece in pieces):
+                if holds(spoken[i]):
                     self.heard = i + 1
                     return spoken[i]
             return None
@@ -73,6 +80,10 @@ class Orca:
             tail = self.log.read_text(errors="replace").splitlines()[-40:]
             sys.stderr.write("the end of Orca's debug log:\n" + "\n".join(tail) + "\n")
             raise AssertionError(f"Orca never said {pieces!r}; it said {self.spoken()[self.heard:]!r}") from None
+
+    def said_all(self):
+        """Every stretch of text Orca's Say All has read so far."""
+        return SAY_ALL.findall(self.log.read_text(errors="replace"))
 
     def heard_once(self, what, since, piece):
         """Checks that of what Orca has spoken from the index since on, one
@@ -107,3 +118,25 @@ def screen_reader(x, log):
     finally:
         orca.close()
         shutil.rmtree(home, ignore_errors=True)
+
+
+def read_rules(x, orca):
+    """Reads the rules box, which has the keyboard, as a player does with
+    Orca: line by line with the down arrow, each line heard whole, then back
+    to the start and all of it with Orca's Say All (the keypad's plus), to
+    its last words."""
+    import game_texts
+    for number, line in enumerate(game_texts.RULES[1:], start=2):
+        x.xdotool("key", "Down")
+        orca.hear(f"line {number} of the rules, whole", line, exactly=True)
+    x.xdotool("key", "ctrl+Home")
+    orca.hear("the rules' first character, at the caret", game_texts.RULES[0][0], exactly=True)
+    before = len(orca.said_all())
+    x.xdotool("key", "KP_Add")
+    whole = " ".join(game_texts.RULES)
+
+    def read():
+        said = " ".join(" ".join(orca.said_all()[before:]).split())
+        assert whole.startswith(said), f"Say All read {said!r}, not the rules"
+        return said == whole
+    wait_for("Say All to read the rules to their last words", read)

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBlockFormat>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 
 using zaviltor::RulesTextBox;
@@ -36,6 +37,22 @@ protected:
     {
         reads += hasFormat(mimeType);
         return QMimeData::retrieveData(mimeType, type);
+    }
+};
+
+// A field of either kind holding a text: the water field or the rules box.
+struct EitherField {
+    WaterField water;
+    RulesTextBox rules;
+    QWidget* const widget;
+
+    EitherField(bool isWater, const QString& text)
+        : widget(isWater ? static_cast<QWidget*>(&water) : &rules)
+    {
+        if (isWater)
+            water.setText(text);
+        else
+            rules.setPlainText(text);
     }
 };
 
@@ -97,14 +114,11 @@ private Q_SLOTS:
     void accessibleFacesReadSelectAndEditTheFieldAsShown()
     {
         QFETCH(bool, water);
-        WaterField field;
-        RulesTextBox box;
-        QWidget* widget = water ? static_cast<QWidget*>(&field) : &box;
         const QString text = water ? QStringLiteral("140,5") : QStringLiteral("ab\ncd");
-        if (water)
-            field.setText(text);
-        else
-            box.setPlainText(text);
+        EitherField either(water, text);
+        WaterField& field = either.water;
+        RulesTextBox& box = either.rules;
+        QWidget* widget = either.widget;
         widget->resize(200, 60);
         widget->show();
         QVERIFY(QTest::qWaitForWindowExposed(widget));
@@ -131,6 +145,17 @@ private Q_SLOTS:
         QCOMPARE(reading->selectionCount(), 0);
         reading->setCursorPosition(99);
         QCOMPARE(reading->cursorPosition(), 5);
+        // -1 is the end of the text wherever an offset is taken.
+        reading->setCursorPosition(0);
+        reading->setCursorPosition(-1);
+        QCOMPARE(reading->cursorPosition(), 5);
+        reading->setSelection(0, 2, -1);
+        reading->selection(0, &start, &end);
+        QCOMPARE(QPair(start, end), QPair(2, 5));
+        reading->addSelection(-1, 1);
+        reading->selection(0, &start, &end);
+        QCOMPARE(QPair(start, end), QPair(1, 5));
+        reading->removeSelection(0);
         // Where a character is drawn, and which character is drawn there.
         const QRect second = reading->characterRect(1);
         QVERIFY(second.isValid());
@@ -166,7 +191,9 @@ private Q_SLOTS:
             int start;
             int end;
         };
-        // The water field holds "12 45", the rules "Ab cd.\nEf gh".
+        // The water field holds "12 45", the rules "Ab cd.\nEf gh": a line, a
+        // sentence and a paragraph without the line break that ends them, as
+        // Qt's own faces answer (tst_faces holds every answer against them).
         using enum QAccessible::TextBoundaryType;
         const Row rows[] = {
             {"water, character at the start", true, CharBoundary, "at", 0, "1", 0, 1},
@@ -197,16 +224,16 @@ private Q_SLOTS:
             {"rules, word in the middle", false, WordBoundary, "at", 4, "cd", 3, 5},
             {"rules, word at the end", false, WordBoundary, "at", 12, "gh", 10, 12},
             {"rules, word at -1", false, WordBoundary, "at", -1, "gh", 10, 12},
-            {"rules, sentence in the middle", false, SentenceBoundary, "at", 4, "Ab cd.\n", 0, 7},
+            {"rules, sentence in the middle", false, SentenceBoundary, "at", 4, "Ab cd.", 0, 6},
             {"rules, sentence at the end", false, SentenceBoundary, "at", 12, "Ef gh", 7, 12},
             {"rules, sentence at -1", false, SentenceBoundary, "at", -1, "Ef gh", 7, 12},
-            {"rules, line at the start", false, LineBoundary, "at", 0, "Ab cd.\n", 0, 7},
+            {"rules, line at the start", false, LineBoundary, "at", 0, "Ab cd.", 0, 6},
             {"rules, line at the end", false, LineBoundary, "at", 12, "Ef gh", 7, 12},
-            {"rules, paragraph in the middle", false, ParagraphBoundary, "at", 4, "Ab cd.\n", 0, 7},
+            {"rules, paragraph in the middle", false, ParagraphBoundary, "at", 4, "Ab cd.", 0, 6},
             {"rules, paragraph at -1", false, ParagraphBoundary, "at", -1, "Ef gh", 7, 12},
             {"rules, the whole text at -1", false, NoBoundary, "at", -1, "Ab cd.\nEf gh", 0, 12},
-            {"rules, paragraph before the end", false, ParagraphBoundary, "before", 12, "Ab cd.\n",
-             0, 7},
+            {"rules, paragraph before the end", false, ParagraphBoundary, "before", 12, "Ab cd.", 0,
+             6},
             {"rules, paragraph after the start", false, ParagraphBoundary, "after", 0, "Ef gh", 7,
              12},
             {"rules, line after the end", false, LineBoundary, "after", 12, "", 12, 12},
@@ -266,18 +293,82 @@ private Q_SLOTS:
     void aReversedRangeIsCutWhole()
     {
         QFETCH(bool, water);
-        WaterField field;
-        RulesTextBox box;
-        QWidget* widget = water ? static_cast<QWidget*>(&field) : &box;
-        if (water)
-            field.setText(QStringLiteral("12345"));
-        else
-            box.setPlainText(QStringLiteral("12345"));
+        EitherField either(water, QStringLiteral("12345"));
+        QWidget* widget = either.widget;
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
         const QString cut = face->textInterface()->text(4, 1);
         face->editableTextInterface()->deleteText(4, 1);
         QCOMPARE(cut, QStringLiteral("234"));
         QCOMPARE(face->text(QAccessible::Value), QStringLiteral("15"));
+    }
+
+    // Each character's rectangle covers its whole grapheme where the field
+    // draws it, as the field's own hit test finds it: a quarter in from its
+    // left, the grapheme's start; a quarter in from its right, its end. Long
+    // texts are measured in stretches, which a grapheme may straddle.
+    // (Graphemes of two code units at most: in one of three or more, such
+    // as a letter with two marks, Qt 6.4's own hit test answers the text's
+    // end inside the grapheme's right half.)
+    void characterRectanglesMatchTheFieldsOwnHitTest_data()
+    {
+        QTest::addColumn<bool>("water");
+        QTest::addColumn<QString>("text");
+        const QString digits = QStringLiteral("7").repeated(255);
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x92\xA5");
+        QTest::newRow("water: digits over three stretches")
+            << true << QStringLiteral("7").repeated(600);
+        QTest::newRow("water: an emoji across the first stretch's end")
+            << true << digits + emoji + digits;
+        QTest::newRow("water: a combining mark across it")
+            << true << digits + QString::fromUtf8("e\xCC\x81") + digits;
+        QTest::newRow("water: an emoji across the second stretch's end")
+            << true << digits + digits + QStringLiteral("7") + emoji + digits;
+        QTest::newRow("rules: emoji and combining marks")
+            << false << QString::fromUtf8("a ") + emoji + QString::fromUtf8(" e\xCC\x81te b");
+    }
+
+    void characterRectanglesMatchTheFieldsOwnHitTest()
+    {
+        QFETCH(bool, water);
+        QFETCH(QString, text);
+        EitherField either(water, text);
+        WaterField& field = either.water;
+        RulesTextBox& box = either.rules;
+        QWidget* widget = either.widget;
+        widget->resize(water ? 121 : 273, water ? 21 : 121);
+        widget->show();
+        QVERIFY(QTest::qWaitForWindowExposed(widget));
+        if (water)
+            field.setCursorPosition(0);
+        widget->repaint();
+        QAccessibleTextInterface* reading =
+            QAccessible::queryAccessibleInterface(widget)->textInterface();
+        const auto hit = [&](QPoint global) {
+            return water ? field.cursorPositionAt(field.mapFromGlobal(global))
+                         : box.cursorForPosition(box.viewport()->mapFromGlobal(global)).position();
+        };
+        QCOMPARE(reading->text(0, -1), text);
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+        int checked = 0;
+        for (int start = 0; start < text.size();) {
+            graphemes.setPosition(start);
+            const auto end = static_cast<int>(graphemes.toNextBoundary());
+            const QRect rect = reading->characterRect(start);
+            const int middle = rect.center().y();
+            const QString where = QStringLiteral("the grapheme %1 to %2 at %3 wide %4")
+                                      .arg(start)
+                                      .arg(end)
+                                      .arg(rect.x())
+                                      .arg(rect.width());
+            QVERIFY2(rect.isValid() && reading->characterRect(end - 1) == rect, qPrintable(where));
+            QVERIFY2(hit(QPoint(rect.left() + rect.width() / 4, middle)) == start,
+                     qPrintable(where));
+            QVERIFY2(hit(QPoint(rect.left() + (rect.width() * 3 + 3) / 4, middle)) == end,
+                     qPrintable(where));
+            ++checked;
+            start = end;
+        }
+        QVERIFY(checked > 0);
     }
 
     // A character's rectangle is where the field draws it, scrolled or not:
@@ -304,13 +395,10 @@ private Q_SLOTS:
         QFETCH(bool, water);
         QFETCH(bool, scrolled);
         QFETCH(QString, text);
-        WaterField field;
-        RulesTextBox box;
-        QWidget* widget = water ? static_cast<QWidget*>(&field) : &box;
-        if (water)
-            field.setText(text);
-        else
-            box.setPlainText(text);
+        EitherField either(water, text);
+        WaterField& field = either.water;
+        RulesTextBox& box = either.rules;
+        QWidget* widget = either.widget;
         widget->resize(121, water ? 21 : 121);
         widget->show();
         QVERIFY(QTest::qWaitForWindowExposed(widget));

@@ -9,7 +9,9 @@
 #include <QFontMetrics>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
+#include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextFragment>
 #include <QTextLayout>
 
 #include <QPointer>
@@ -145,7 +147,7 @@ public:
     void setSelection(int selectionIndex, int startOffset, int endOffset) override
     {
         if (selectionIndex == 0)
-            select(clamped(startOffset), clamped(endOffset));
+            select(held(startOffset), held(endOffset));
     }
     QString text(int startOffset, int endOffset) const override
     {
@@ -154,35 +156,43 @@ public:
     }
     int characterCount() const override { return static_cast<int>(plainText().size()); }
 
-    // The unit of the kind that holds the character at offset; at the end of
-    // the text (or -1), the last unit, as a word just typed is the caret's
-    // word, and nothing for a character.
+    // The unit of the kind at offset, as the field's own kind of Qt face
+    // answers it (unitAt); -1 is the end of the text.
     QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
                          int* endOffset) const override
     {
-        return answer(unitAt(offset, type), startOffset, endOffset);
+        return answer(unitAt(held(offset), type), startOffset, endOffset);
     }
-    // The unit before the one at offset, or nothing at the text's start.
+    // The unit that ends where the unit at offset starts, or before: the
+    // unit at the offset before it; nothing at the text's start.
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
                              int* endOffset) const override
     {
-        const int start = unitAt(offset, type).first;
-        return answer(start == 0 ? Range(0, 0) : unitAround(start - 1, type), startOffset,
-                      endOffset);
+        const int start = unitAt(held(offset), type).first;
+        return answer(start == 0 ? Range(0, 0) : unitAt(start - 1, type), startOffset, endOffset);
     }
-    // The unit after the one at offset, or nothing at the text's end.
+    // The first unit that starts where the unit at offset ends, or after;
+    // nothing at the text's end.
     QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
                             int* endOffset) const override
     {
-        const int end = unitAt(offset, type).second;
+        const Range unit = unitAt(held(offset), type);
         const int count = characterCount();
-        return answer(end >= count ? Range(count, count) : unitAround(end, type), startOffset,
-                      endOffset);
+        for (int at = unit.second; at <= count; ++at) {
+            const Range next = unitAt(at, type);
+            if (next != unit && next.first >= unit.second)
+                return answer(next, startOffset, endOffset);
+        }
+        return answer(Range(count, count), startOffset, endOffset);
     }
+    // The text's attributes at the offset (-1 being the end), and the run of
+    // text that shares them.
     QString attributes(int offset, int* startOffset, int* endOffset) const override
     {
-        *startOffset = *endOffset = offset;
-        return QString();
+        const auto [run, attributes] = attributesAt(held(offset));
+        *startOffset = run.first;
+        *endOffset = run.second;
+        return attributes;
     }
 
 protected:
@@ -194,21 +204,30 @@ protected:
     // Expects offsets within the text; anchor stays, the caret goes to position.
     virtual void select(int anchor, int position) = 0;
 
-    // The line, as the field shows it, and the paragraph that hold the
-    // character at index (0 <= index < characterCount()); a single line is
-    // one of each.
-    virtual Range lineAround(int) const { return {0, characterCount()}; }
-    virtual Range paragraphAround(int) const { return {0, characterCount()}; }
+    // Expects 0 <= at <= characterCount(); returns the unit of the kind at
+    // that offset, as the field's kind of Qt face answers it.
+    virtual Range unitAt(int at, QAccessible::TextBoundaryType type) const = 0;
+    // Expects 0 <= at <= characterCount(); returns the run of text that
+    // shares the attributes at that offset, and the attributes, as the
+    // field's kind of Qt face answers them. By default, as Qt's face of a
+    // line edit: none, on an empty run at the offset.
+    virtual std::pair<Range, QString> attributesAt(int at) const { return {{at, at}, QString()}; }
 
     int clamped(int offset) const { return std::clamp(offset, 0, characterCount()); }
+    // An offset from outside held to the text, -1 standing for its end.
+    int held(int offset) const { return offset == -1 ? characterCount() : clamped(offset); }
+
+    // Expects 0 <= at <= characterCount(); returns the grapheme that holds
+    // the character at the offset, a character as the field's caret moves
+    // over it: never half of a surrogate pair or a character without its
+    // combining marks; nothing at the end. Read from the field's layout, a
+    // look-up however long the text.
+    virtual Range graphemeAt(int at) const = 0;
 
     // Every range from outside: -1 stands for the end of the text, as in
     // AT-SPI; other offsets are held to the text, and reversed ends swapped.
     Range range(int startOffset, int endOffset) const
     {
-        const auto held = [this](int offset) {
-            return offset == -1 ? characterCount() : clamped(offset);
-        };
         return std::minmax(held(startOffset), held(endOffset));
     }
 
@@ -219,34 +238,6 @@ private:
     {
         const auto [start, end] = range(startOffset, endOffset);
         replace(start, end, text);
-    }
-
-    // Expects 0 <= index < characterCount().
-    Range unitAround(int index, QAccessible::TextBoundaryType type) const
-    {
-        switch (type) {
-        case QAccessible::CharBoundary:
-            return textUnitAround(plainText(), index, QTextBoundaryFinder::Grapheme);
-        case QAccessible::WordBoundary:
-            return textUnitAround(plainText(), index, QTextBoundaryFinder::Word);
-        case QAccessible::SentenceBoundary:
-            return textUnitAround(plainText(), index, QTextBoundaryFinder::Sentence);
-        case QAccessible::LineBoundary: return lineAround(index);
-        case QAccessible::ParagraphBoundary: return paragraphAround(index);
-        case QAccessible::NoBoundary: break;
-        }
-        return {0, characterCount()};
-    }
-
-    Range unitAt(int offset, QAccessible::TextBoundaryType type) const
-    {
-        const int count = characterCount();
-        const int at = offset == -1 ? count : clamped(offset);
-        if (at < count)
-            return unitAround(at, type);
-        if (count == 0 || type == QAccessible::CharBoundary)
-            return {count, count};
-        return unitAround(count - 1, type);
     }
 
     QString answer(Range unit, int* startOffset, int* endOffset) const
@@ -269,18 +260,18 @@ public:
     WaterFieldAccessible& operator=(const WaterFieldAccessible&) = delete;
 
     int cursorPosition() const override { return field()->cursorPosition(); }
-    void setCursorPosition(int position) override { field()->setCursorPosition(clamped(position)); }
+    void setCursorPosition(int position) override { field()->setCursorPosition(held(position)); }
 
-    // Where the character is drawn, the field's scrolling included:
-    // assistive technology asks for a range's extents character by character.
+    // Where the character is drawn, the field's scrolling included: the
+    // whole grapheme that holds it, as the caret moves over it. Assistive
+    // technology asks for a range's extents character by character.
     QRect characterRect(int offset) const override
     {
         if (offset < 0 || offset >= characterCount() || !m_places)
             return QRect();
-        const int next = std::min(offset + (field()->text().at(offset).isHighSurrogate() ? 2 : 1),
-                                  characterCount());
-        const qreal from = m_places->x(offset);
-        const qreal to = m_places->x(next);
+        const Range grapheme = graphemeAt(offset);
+        const qreal from = m_places->x(grapheme.first);
+        const qreal to = m_places->x(grapheme.second);
         const QFontMetrics metrics(field()->font());
         const QRect contents = field()->contentsRect().marginsRemoved(field()->textMargins());
         const QRect local(qRound(std::min(from, to)),
@@ -300,6 +291,30 @@ protected:
     void replace(int start, int end, const QString& text) override
     {
         field()->replaceIfItFits(start, end, text);
+    }
+    Range graphemeAt(int at) const override
+    {
+        return at < characterCount() && m_places ? m_places->grapheme(at) : Range(at, at);
+    }
+    // As Qt's face of a line edit answers: a word, or the gap between two
+    // words, and a sentence, found by QTextBoundaryFinder; the one line of
+    // the field is its one paragraph. At the end, the last unit (Qt's face
+    // of a line edit loops for ever there), and nothing for a character.
+    Range unitAt(int at, QAccessible::TextBoundaryType type) const override
+    {
+        const int count = characterCount();
+        switch (type) {
+        case QAccessible::CharBoundary: return graphemeAt(at);
+        case QAccessible::WordBoundary:
+        case QAccessible::SentenceBoundary:
+            if (count == 0)
+                return {0, 0};
+            return textUnitAround(plainText(), std::min(at, count - 1),
+                                  type == QAccessible::WordBoundary
+                                      ? QTextBoundaryFinder::Word
+                                      : QTextBoundaryFinder::Sentence);
+        default: return {0, count};
+        }
     }
     void selectedRange(int& start, int& end) const override
     {
@@ -330,21 +345,30 @@ public:
 
     int characterCount() const override { return static_cast<int>(box()->length()); }
     int cursorPosition() const override { return box()->textCursor().position(); }
-    void setCursorPosition(int position) override { select(clamped(position), clamped(position)); }
+    void setCursorPosition(int position) override { select(held(position), held(position)); }
 
-    // Where the character is drawn, from the box's own layout: a look-up,
-    // however long the text.
+    // Where the character is drawn, from the box's own layout: the whole
+    // grapheme that holds it, from the caret's place before it to the place
+    // after it on the same line (at a line's end, as wide as it is drawn).
+    // A look-up, however long the text.
     QRect characterRect(int offset) const override
     {
         if (offset < 0 || offset >= characterCount())
             return QRect();
+        const Range grapheme = graphemeAt(offset);
         QTextCursor cursor(box()->document());
-        cursor.setPosition(offset);
+        cursor.setPosition(grapheme.first);
         const QRect caret = box()->cursorRect(cursor);
-        const QFontMetrics metrics(cursor.charFormat().font());
-        const QRect local(caret.left(), caret.top(),
-                          metrics.horizontalAdvance(box()->document()->characterAt(offset)),
-                          caret.height());
+        const QTextBlock block = cursor.block();
+        const QTextLine line = block.layout()->lineForTextPosition(grapheme.first
+                                                                   - block.position());
+        const int first = grapheme.first - block.position();
+        const int second = grapheme.second - block.position();
+        const int width = line.isValid() && second <= line.textStart() + line.textLength()
+            ? qRound(std::abs(line.cursorToX(second) - line.cursorToX(first)))
+            : QFontMetrics(cursor.charFormat().font())
+                  .horizontalAdvance(text(grapheme.first, grapheme.second));
+        const QRect local(caret.left(), caret.top(), std::max(1, width), caret.height());
         return QRect(box()->viewport()->mapToGlobal(local.topLeft()), local.size());
     }
     int offsetAtPoint(const QPoint& point) const override
@@ -356,7 +380,7 @@ public:
     }
     void scrollToSubstring(int startIndex, int endIndex) override
     {
-        select(clamped(startIndex), clamped(endIndex));
+        select(held(startIndex), held(endIndex));
         box()->ensureCursorVisible();
     }
 
@@ -365,6 +389,20 @@ protected:
     void replace(int start, int end, const QString& text) override
     {
         box()->replaceIfItFits(start, end, text);
+    }
+    // The line break that ends a paragraph is a character of its own.
+    Range graphemeAt(int at) const override
+    {
+        if (at >= characterCount())
+            return {at, at};
+        const QTextBlock block = box()->document()->findBlock(at);
+        const QTextLayout* layout = block.layout();
+        const int inBlock = at - block.position();
+        const int first = layout->isValidCursorPosition(inBlock)
+            ? inBlock
+            : layout->previousCursorPosition(inBlock);
+        return {block.position() + first,
+                block.position() + std::max(layout->nextCursorPosition(first), first + 1)};
     }
     void selectedRange(int& start, int& end) const override
     {
@@ -379,27 +417,93 @@ protected:
         cursor.setPosition(position, QTextCursor::KeepAnchor);
         box()->setTextCursor(cursor);
     }
-    // A paragraph with the line break that ends it; a line as the box wraps it.
-    Range paragraphAround(int index) const override
+    // As Qt's face of a text edit answers: the run of a paragraph's text in
+    // one format (the line break after a paragraph, a run of its own; at the
+    // end, the last run), and its font, position and alignment in CSS's
+    // words. The font's size is in points even where it was set in pixels,
+    // as the box's is (Qt's own face says -1pt there).
+    std::pair<Range, QString> attributesAt(int at) const override
     {
-        const QTextBlock block = box()->document()->findBlock(index);
-        return {block.position(), std::min(block.position() + block.length(), characterCount())};
+        const int count = characterCount();
+        if (count == 0)
+            return {{0, 0}, QString()}; // no text, no run (Qt's face answers -1)
+        const int inside = at == count ? count - 1 : at;
+        const QTextBlock block = box()->document()->findBlock(inside);
+        Range run(inside, std::min(inside + 1, count));
+        QTextCharFormat format = block.charFormat();
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextFragment part = fragment.fragment();
+            if (part.contains(inside)) {
+                run = {part.position(), part.position() + part.length()};
+                format = part.charFormat();
+                break;
+            }
+        }
+        const QFont font = format.font();
+        const qreal points = font.pointSizeF() > 0 ? font.pointSizeF()
+                                                   : font.pixelSize() * 72.0 / box()->logicalDpiY();
+        const QString weight = font.weight() == QFont::Normal ? QStringLiteral("normal")
+            : font.weight() == QFont::Bold                    ? QStringLiteral("bold")
+                                                              : QString::number(font.weight());
+        const QString style = font.style() == QFont::StyleItalic ? QStringLiteral("italic")
+            : font.style() == QFont::StyleOblique                ? QStringLiteral("oblique")
+                                                                 : QStringLiteral("normal");
+        const auto position = format.verticalAlignment();
+        const QString shift = position == QTextCharFormat::AlignSuperScript
+            ? QStringLiteral("super")
+            : position == QTextCharFormat::AlignSubScript ? QStringLiteral("sub")
+                                                          : QStringLiteral("baseline");
+        const Qt::Alignment alignment = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+        const QString align = alignment & Qt::AlignHCenter ? QStringLiteral("center")
+            : alignment & Qt::AlignRight                   ? QStringLiteral("right")
+            : alignment & Qt::AlignJustify                 ? QStringLiteral("justify")
+                                                           : QStringLiteral("left");
+        return {run,
+                QStringLiteral("font-family:\"%1\";font-size:%2pt;font-weight:%3;font-style:%4;"
+                               "text-position:%5;text-align:%6;")
+                    .arg(font.family())
+                    .arg(qRound(points))
+                    .arg(weight, style, shift, align)};
     }
-    Range lineAround(int index) const override
+
+    // As Qt's face of a text edit answers, through the box's own cursor: a
+    // word (in a gap, the word before it), a line as the box wraps it and a
+    // paragraph, each without the blank or line break that ends it; a
+    // sentence within its paragraph, found by QTextBoundaryFinder.
+    Range unitAt(int at, QAccessible::TextBoundaryType type) const override
     {
-        const QTextBlock block = box()->document()->findBlock(index);
-        const QTextLine line = block.layout()
-            ? block.layout()->lineForTextPosition(index - block.position())
-            : QTextLine();
-        if (!line.isValid())
-            return paragraphAround(index);
-        const int start = block.position() + line.textStart();
-        const Range paragraph = paragraphAround(index);
-        // The line break at a paragraph's end belongs to its last line.
-        const int end = line.lineNumber() + 1 == block.layout()->lineCount()
-            ? paragraph.second
-            : start + line.textLength();
-        return {start, std::max(end, index + 1)};
+        QTextCursor cursor(box()->document());
+        cursor.setPosition(at);
+        const auto between = [&cursor](QTextCursor::MoveOperation first,
+                                       QTextCursor::MoveOperation last) {
+            cursor.movePosition(first);
+            const int start = cursor.position();
+            cursor.movePosition(last);
+            return Range(start, cursor.position());
+        };
+        switch (type) {
+        case QAccessible::CharBoundary: return graphemeAt(at);
+        case QAccessible::WordBoundary:
+            return between(QTextCursor::StartOfWord, QTextCursor::EndOfWord);
+        case QAccessible::LineBoundary:
+            return between(QTextCursor::StartOfLine, QTextCursor::EndOfLine);
+        case QAccessible::SentenceBoundary: {
+            const Range block = between(QTextCursor::StartOfBlock, QTextCursor::EndOfBlock);
+            const QString text = plainText().mid(block.first, block.second - block.first);
+            QTextBoundaryFinder finder(QTextBoundaryFinder::Sentence, text);
+            finder.setPosition(at - block.first);
+            int start = at - block.first;
+            if (!(finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem))
+                start = static_cast<int>(finder.toPreviousBoundary());
+            finder.setPosition(at - block.first);
+            const int end = static_cast<int>(finder.toNextBoundary());
+            return {block.first + std::max(start, 0), end < 0 ? block.second : block.first + end};
+        }
+        case QAccessible::ParagraphBoundary:
+            return between(QTextCursor::StartOfBlock, QTextCursor::EndOfBlock);
+        case QAccessible::NoBoundary: break;
+        }
+        return {0, characterCount()};
     }
 
 private:

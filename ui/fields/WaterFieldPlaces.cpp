@@ -47,6 +47,15 @@ qreal WaterFieldPlaces::x(int position)
     return *m_origin + fromStart(position);
 }
 
+std::pair<int, int> WaterFieldPlaces::grapheme(int position)
+{
+    laidOut();
+    const int start = m_layout->isValidCursorPosition(position)
+        ? position
+        : m_layout->previousCursorPosition(position);
+    return {start, m_layout->nextCursorPosition(start)};
+}
+
 bool WaterFieldPlaces::eventFilter(QObject*, QEvent* event)
 {
     switch (event->type()) {
@@ -65,27 +74,36 @@ void WaterFieldPlaces::laidOut()
         return;
     m_layout.emplace();
     layOut(*m_layout, m_field->text(), *m_field);
-    m_stretches.assign(static_cast<std::size_t>(m_layout->text().size() / stretch + 1),
-                       std::nullopt);
+    const auto length = static_cast<int>(m_layout->text().size());
+    m_starts.clear();
+    for (int at = 0; at <= length; at += stretch)
+        m_starts.push_back(
+            m_layout->isValidCursorPosition(at) ? at : m_layout->previousCursorPosition(at));
+    m_starts.push_back(length);
+    m_stretches.assign(m_starts.size() - 1, std::nullopt);
     m_origin.reset();
 }
 
 qreal WaterFieldPlaces::fromStart(int position)
 {
-    const auto index = static_cast<std::size_t>(position / stretch);
+    // The stretch holding the place: the one of its nominal start's number,
+    // or one before it where the stretches start earlier.
+    auto index = static_cast<std::size_t>(position / stretch);
+    while (position < m_starts[index])
+        --index;
+    const int first = m_starts[index];
     std::optional<std::vector<qreal>>& places = m_stretches[index];
     if (!places) {
-        const int first = static_cast<int>(index) * stretch;
         const qreal start = m_layout->lineAt(0).cursorToX(first);
         QTextLayout part;
-        layOut(part, m_layout->text().mid(first, stretch), *m_field);
+        layOut(part, m_layout->text().mid(first, m_starts[index + 1] - first), *m_field);
         const QTextLine line = part.lineAt(0);
         places.emplace();
         const int length = static_cast<int>(part.text().size());
         for (int i = 0; i <= length; ++i)
             places->push_back(start + line.cursorToX(i) - line.cursorToX(0));
     }
-    return (*places)[static_cast<std::size_t>(position % stretch)];
+    return (*places)[static_cast<std::size_t>(position - first)];
 }
 
 } // namespace zaviltor
