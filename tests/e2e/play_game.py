@@ -24,7 +24,7 @@ from boxes_in_front import boxes_in_front
 from compositors import weston_headless, weston_nested
 from game_texts import EXPLOSION, OVERDONE, SUCCESS
 from gnome_keys import gnome_keys, gnome_settings
-from protocol_log import logged_game, parents, toplevels
+from protocol_log import logged_game, parents, presented, toplevels
 from xsession import (ALERT, BOX, DIALOG, FRAME, LABEL, PUSH_BUTTON, TEXT, TIMEOUT, XServer, active, centre,
                       ended_cleanly, extents, find, game_env, in_private_session, role_name, running_game, stop,
                       text_of, wait_for, window_manager)
@@ -405,9 +405,10 @@ def x11_boxes(executable, out):
 def wayland_boxes(executable, out):
     """On Wayland a box is the game window's own dialog: the game asks the
     compositor for it as a child of its window (xdg_toplevel.set_parent, read
-    from the client's protocol log), and a nested Weston in Xvfb shows it over
-    the window, with only a close button beside its whole caption (saved as a
-    screenshot). The box is opened through the accessibility interface."""
+    from the client's protocol log), and a nested Weston in Xvfb shows it,
+    with its whole caption, once the compositor has shown a frame of it
+    (saved as a screenshot). The box is opened through the accessibility
+    interface."""
     out.mkdir(parents=True, exist_ok=True)
     with XServer(size="800x600x24") as x, weston_nested(x, 800, 600) as compositor:
         with logged_game(executable, compositor, out, "wayland-box") as (game, app, log):
@@ -418,14 +419,14 @@ def wayland_boxes(executable, out):
             wait_for("its text", lambda: find(box, LABEL, SUCCESS))
 
             made, parents_given = wait_for("the box's toplevel with its parent",
-                                           lambda: (p := parents(log)) and ([t for t, _ in toplevels(log)], p))
+                                           lambda: (p := parents(log)) and (toplevels(log), p))
             assert len(made) >= 2, made
-            assert parents_given.get(made[-1]) == made[0], (made, parents_given)
-            time.sleep(0.5)
+            assert parents_given.get(made[-1][0]) == made[0][0], (made, parents_given)
+            wait_for("the box on screen", lambda: presented(log, *made[-1]))
             x.screenshot(out / "zaviltor-wayland-box.png")
             find(box, PUSH_BUTTON, "OK").queryAction().doAction(0)
             wait_for("the box to close", lambda: find(app, BOX, "zaviltor") is None)
-            print(f"on Wayland the box, xdg_toplevel {made[-1]}, is a child of the window, xdg_toplevel {made[0]}")
+            print(f"on Wayland the box, xdg_toplevel {made[-1][0]}, is a child of the window, xdg_toplevel {made[0][0]}")
 
 
 def at_spi_insertions(executable):
@@ -533,15 +534,33 @@ def at_spi_text(executable):
             x.xdotool("mousemove", *centre(find(boxes[0], PUSH_BUTTON, "OK")), "click", "1")
             wait_for(f"{field}: the warning to close", lambda: find(app, BOX, "zaviltor") is None)
             print(f"{field}: 20 refused insertions opened one warning")
-        # The extents of a full water field, character by character in Qt's bridge.
+        # The extents of a full water field, character by character in Qt's
+        # bridge: from its first character to its last, each where the
+        # field's own hit test finds it once the field has scrolled to it.
         water = find(frame, TEXT, "zadej množství vody")
         full = "7" * 32768
         assert water.queryEditableText().setTextContents(full) and len(text_of(water)) == len(full)
-        started = time.monotonic()
-        box = water.queryText().getRangeExtents(0, len(full), pyatspi.DESKTOP_COORDS)
-        took = time.monotonic() - started
-        assert box[2] > 0 and box[3] > 0, f"the full field's extents: {box!r}"
-        print(f"the full water field's extents {tuple(box)!r} in {took:.2f} s")
+        reading = water.queryText()
+
+        def found_by_hit_test(offset):
+            x, y, w, h = reading.getCharacterExtents(offset, pyatspi.DESKTOP_COORDS)
+            return w > 0 and reading.getOffsetAtPoint(x + w // 4, y + h // 2, pyatspi.DESKTOP_COORDS) == offset
+
+        ends = []
+        for caret, offset in ((0, 0), (len(full), len(full) - 1)):
+            reading.setCaretOffset(caret)
+            wait_for(f"character {offset} in view where the hit test finds it", lambda: found_by_hit_test(offset))
+            started = time.monotonic()
+            box = tuple(reading.getRangeExtents(0, len(full), pyatspi.DESKTOP_COORDS))
+            took = time.monotonic() - started
+            x, y, w, h = reading.getCharacterExtents(offset, pyatspi.DESKTOP_COORDS)
+            ends.append(box)
+            if offset == 0:
+                assert box[0] == x and box[1] == y and box[3] == h, f"the extents {box!r}, the first character's {(x, y, w, h)!r}"
+            else:
+                assert box[0] + box[2] == x + w, f"the extents {box!r}, the last character's {(x, y, w, h)!r}"
+            print(f"the full water field's extents {box!r} in {took:.2f} s, caret at {caret}")
+        assert ends[0][2] == ends[1][2], f"the extents' width changed with the scrolling: {ends!r}"
 
 
 def no_display(executable, version):

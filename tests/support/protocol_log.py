@@ -6,7 +6,6 @@ xdg_toplevel@19, or from 1.23 on as xdg_toplevel#19."""
 import contextlib
 import re
 import shutil
-import time
 
 from xsession import running_game, wait_for
 
@@ -39,18 +38,29 @@ def pointer_events(log):
 
 
 def surface_under(x, log, point):
-    """The surface under that point of the screen, and where in it: the
-    pointer is moved away and there, and the game is told where it is; None
-    and the point if over none of the game's."""
-    x.xdotool("mousemove", 1, 1)
-    time.sleep(0.2)
+    """The surface under that point of the screen, and where in it, as the
+    game is told; None and the point if over none of the game's. The
+    pointer goes to the screen's corner (Weston in X11 told the game of no
+    move before the pointer had been there once), three and two pixels right
+    of the point, to it, and one pixel right of it: the game's events for
+    the last three moves are known by their steps, left by two and right by
+    one, whatever came before them."""
+    px, py = point
     before = len(pointer_events(log))
-    x.xdotool("mousemove", *point)
+    x.xdotool("mousemove", 1, 1)
+    for dx in (3, 2, 0, 1):
+        x.xdotool("mousemove", px + dx, py)
+
+    def stepped():
+        events = pointer_events(log)[before:]
+        for (s1, x1, y1), (s2, x2, y2), (s3, x3, y3) in zip(events, events[1:], events[2:]):
+            if s1 == s2 == s3 and y1 == y2 == y3 and x2 - x1 == -2 and x3 - x2 == 1:
+                return s2, (int(x2), int(y2))
+        return None
     try:
-        surface, px, py = wait_for(f"the pointer at {point}", lambda: (e := pointer_events(log))[before:] and e[-1], 5)
+        return wait_for(f"the pointer's steps at {point}", stepped, 5)
     except AssertionError:
         return None, point
-    return surface, (int(px), int(py))
 
 
 def keyboard_on(log):
@@ -90,6 +100,17 @@ def first_drawn(log, toplevel, surface):
     wl_surface.attach)."""
     text = _since_surface_made(log.read_text(errors="replace"), toplevel, surface)
     return re.search(rf"-> wl_surface[@#]{surface}\.attach\(", text) is not None
+
+
+def presented(log, toplevel, surface):
+    """Whether the compositor has shown a frame the game drew on the
+    toplevel's surface: the wl_callback of the frame the game asked for with
+    a drawing has said done."""
+    text = _since_surface_made(log.read_text(errors="replace"), toplevel, surface)
+    for asked in re.finditer(rf"-> wl_surface[@#]{surface}\.frame\(new id wl_callback[@#](\d+)\)", text):
+        if re.search(rf"\] wl_callback[@#]{asked.group(1)}\.done\(", text[asked.end():]):
+            return True
+    return False
 
 
 def declared_modal(log, toplevel, surface):
