@@ -39,8 +39,8 @@ elif [[ ! $release =~ ^(1[0-2]|[0-9])\. ]]; then
     module=()
 fi
 play=(
-    # build the game
-    cmake ninja-build g++ pkgconf qt6-base-dev qt6-base-dev-tools libmpfr-dev
+    # build the game (libxcb's declarations: the boxes' focus on X11)
+    cmake ninja-build g++ pkgconf qt6-base-dev qt6-base-dev-tools libmpfr-dev libxcb1-dev
     # the Wayland module's, where it is built
     "${module[@]}" ${module[@]:+libwayland-bin}
     # run it: Qt's X11 and Wayland plugins, and the fonts of the window and its
@@ -72,7 +72,7 @@ test=(
     librsvg2-bin
     # desktop integration, checks of the Debian package, and three Wayland
     # compositors: Weston, GNOME Shell and KWin with its window frames
-    desktop-file-utils appstream man-db lintian weston gnome-shell kwin-wayland kwin-style-breeze
+    desktop-file-utils appstream man-db lintian weston gnome-shell kwin-wayland kwin-x11 kwin-style-breeze
     # dconf's compiler, for GNOME's settings as the game reads them
     dconf-cli
     # the installed package's own test, hardening-check (devscripts) and the
@@ -114,11 +114,11 @@ architectures)
     ;;
 arm64-game)
     "$0" test
-    # Qt, MPFR and, where the Wayland module is built, Qt's native interface
+    # Qt, MPFR, libxcb and, where the Wayland module is built, Qt's native interface
     # and libwayland-client, as arm64's; wayland-scanner is this machine's,
     # from the test profile
     wanted=(g++-aarch64-linux-gnu qemu-user qt6-base-dev:arm64 qt6-qpa-plugins:arm64
-            libmpfr-dev:arm64 libgl-dev:arm64 "${module[@]/%/:arm64}")
+            libmpfr-dev:arm64 libgl-dev:arm64 libxcb1-dev:arm64 "${module[@]/%/:arm64}")
     ;;
 fresh-root)
     wanted=(mmdebstrap util-linux)

@@ -25,6 +25,7 @@ from compositors import weston_headless, weston_nested
 from game_texts import EXPLOSION, OVERDONE, SUCCESS
 from gnome_keys import gnome_keys, gnome_settings
 from protocol_log import logged_game, parents, presented, toplevels
+from x11_boxes import x11_box_table
 from xsession import (ALERT, BOX, DIALOG, FRAME, LABEL, PUSH_BUTTON, TEXT, TIMEOUT, XServer, active, centre,
                       ended_cleanly, extents, find, game_env, in_private_session, role_name, running_game, stop,
                       text_of, wait_for, window_manager)
@@ -374,10 +375,15 @@ def x11_boxes(executable, out):
         centre_x, centre_y = geometry[0] + geometry[2] / 2, geometry[1] + geometry[3] / 2
         # The frame is known only once the box is on screen: the window's stands in for it.
         assert abs(centre_x - 512) <= 4 and abs(centre_y - 384) <= 4, geometry
-        # A click on the game window leaves the box active and above it.
+        # A click on the game window leaves the box active and above it,
+        # once the game has seen the click (Qt moves the window's
+        # _NET_WM_USER_TIME on as it is clicked).
+        seen = subprocess.run(["xprop", "-id", window, "_NET_WM_USER_TIME"], env=x.env(), capture_output=True,
+                              text=True).stdout
         x.xdotool("mousemove", 100, 380, "click", "1")
-        time.sleep(0.3)
-        assert x.xdotool("getactivewindow").strip() == box, "the click took the focus from the box"
+        wait_for("the game to see the click", lambda: subprocess.run(
+            ["xprop", "-id", window, "_NET_WM_USER_TIME"], env=x.env(), capture_output=True, text=True).stdout != seen)
+        wait_for("the box active after the click", lambda: x.xdotool("getactivewindow").strip() == box)
         stacking = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], env=x.env(), capture_output=True,
                                   text=True).stdout.split("#")[1]
         order = [int(w, 16) for w in stacking.split(",")]
@@ -527,7 +533,11 @@ def at_spi_text(executable):
             for _ in range(20):
                 editable.insertText(0, too_long, len(too_long))
             wait_for(f"{field}: the warning", lambda: find(app, BOX, "zaviltor"))
-            time.sleep(0.5)  # a second warning would open inside the first as soon as it is drawn
+            # A second warning would open inside the first's event loop as
+            # the game handles what was queued before: two round trips to
+            # the game, each answered after it, come after it.
+            for _ in range(2):
+                text_of(node)
             boxes = [child for child in app if child is not None and child.getRole() in BOX]
             assert len(boxes) == 1, f"{field}: {len(boxes)} boxes after 20 refused insertions"
             assert text_of(node) == "15", f"{field}: the field changed to {len(text_of(node))} characters"
@@ -687,6 +697,8 @@ MODES = {
     "gnome-boxes": lambda game, out: boxes_in_front("gnome", game, pathlib.Path(out)),
     "weston-boxes": lambda game, out: boxes_in_front("weston", game, pathlib.Path(out)),
     "kwin-boxes": lambda game, out: boxes_in_front("kwin", game, pathlib.Path(out)),
+    "openbox-boxes": lambda game, out: x11_box_table("openbox", game, pathlib.Path(out)),
+    "kwin-x11-boxes": lambda game, out: x11_box_table("kwin_x11", game, pathlib.Path(out)),
     "gnome-keys-wayland": lambda game, out: gnome_keys("wayland", game, out),
     "gnome-keys-x11": lambda game, out: gnome_keys("x11", game, out),
     "at-spi-insertions": lambda game: at_spi_insertions(game),

@@ -2,7 +2,8 @@
 context manager that yields a Compositor once its socket is there, and ends
 it, and its runtime folder, when the block ends: Weston headless, Weston
 nested in an X server, GNOME Shell nested in an X server as a GNOME
-session has it, and KWin nested in an X server."""
+session has it, and KWin nested in an X server; and the X11 window
+managers, openbox and kwin_x11, asked through the X server."""
 
 import contextlib
 import json
@@ -13,7 +14,10 @@ import shutil
 import subprocess
 import tempfile
 
+import Xlib.error
+import Xlib.X
 from gi.repository import Gio, GLib
+from Xlib import display as Xdisplay
 
 import protocol_log
 from xsession import RUNTIME_DIR, game_env, start_reporting, wait_for
@@ -364,3 +368,107 @@ def wait_for_focused(what, compositor, log, accept):
         return wait_for(what, probe)
     except AssertionError as error:
         raise AssertionError(f"{error}; the compositor said of the focused window: {seen.get('state')}") from None
+
+
+class X11Desktop:
+    """A window manager on the X server, asked through the X server itself:
+    the active window (_NET_ACTIVE_WINDOW), its title, the window it is
+    transient for, its state (_NET_WM_STATE) and its frame. Answers the
+    same questions as the Wayland compositors' probes."""
+
+    def __init__(self, x, name, process):
+        self.x, self.name, self.process = x, name, process
+        self.display = Xdisplay.Display(x.display)
+        self.root = self.display.screen().root
+        self.atoms = {}
+
+    def env(self, **extra):
+        return self.x.env(**extra)
+
+    def atom(self, name):
+        if name not in self.atoms:
+            self.atoms[name] = self.display.intern_atom(name)
+        return self.atoms[name]
+
+    def _property(self, window, name, kind=Xlib.X.AnyPropertyType):
+        reply = window.get_full_property(self.atom(name), kind)
+        return reply.value if reply else None
+
+    def _about(self, window):
+        states = self._property(window, "_NET_WM_STATE") or []
+        title = self._property(window, "_NET_WM_NAME", self.atom("UTF8_STRING"))
+        extents = self._property(window, "_NET_FRAME_EXTENTS") or (0, 0, 0, 0)
+        geometry = window.get_geometry()
+        at = window.translate_coords(self.root, 0, 0)
+        left, right, top, bottom = extents
+        maximised = {self.atom("_NET_WM_STATE_MAXIMIZED_VERT"), self.atom("_NET_WM_STATE_MAXIMIZED_HORZ")}
+        return {"title": title.decode() if isinstance(title, bytes) else title,
+                "modal": self.atom("_NET_WM_STATE_MODAL") in states,
+                "minimized": self.atom("_NET_WM_STATE_HIDDEN") in states,
+                "maximized": maximised <= set(states),
+                "frame": [-at.x - left, -at.y - top, geometry.width + left + right, geometry.height + top + bottom],
+                "id": window.id}
+
+    def windows(self):
+        """The windows the window manager manages, as focused_window says
+        of each (without parent and namesakes)."""
+        listed = self._property(self.root, "_NET_CLIENT_LIST") or []
+        return [self._about(self.display.create_resource_object("window", w)) for w in listed]
+
+    def frame_extents(self, window):
+        """The frame's left, right, top and bottom around that window."""
+        return tuple(self._property(self.display.create_resource_object("window", window), "_NET_FRAME_EXTENTS")
+                     or (0, 0, 0, 0))
+
+    def user_time(self, window):
+        """The window's _NET_WM_USER_TIME, the time of the last input its
+        program says it had, or None."""
+        value = self._property(self.display.create_resource_object("window", window), "_NET_WM_USER_TIME")
+        return value[0] if value else None
+
+    def stacking(self):
+        """The managed windows' ids from the bottom up."""
+        return list(self._property(self.root, "_NET_CLIENT_LIST_STACKING") or [])
+
+    def focused_window(self, log=None):
+        """What the X server says of the active window, a dict as the
+        Wayland probes give it, with its id; None if none is active."""
+        active = self._property(self.root, "_NET_ACTIVE_WINDOW")
+        if not active or not active[0]:
+            return None
+        try:
+            window = self.display.create_resource_object("window", active[0])
+            state = self._about(window)
+            parent = window.get_wm_transient_for()
+            state["parent"] = self._about(parent) if parent else None
+        except Xlib.error.BadWindow:
+            return None  # it is gone as it is asked
+        state["namesakes"] = sum(w["title"] == state["title"] for w in self.windows())
+        return state
+
+
+@contextlib.contextmanager
+def x11_window_manager(x, name):
+    """A window manager on the X server, openbox or kwin_x11 (KDE Plasma 5's
+    X11 session's), once it has taken charge: X11Desktop. KWin starts as a
+    session starts it, with the display in the session bus's activation
+    environment (else the global shortcuts service it starts cannot reach the
+    display, and KWin crashes), and without its crash handler, which would
+    start it again on a later X server of the same number."""
+    if name == "kwin_x11":
+        subprocess.run(["dbus-update-activation-environment", f"DISPLAY={x.display}"], check=True, timeout=30)
+        command, env = ["kwin_x11", "--replace"], x.env(KDE_DEBUG="1")
+    else:
+        command, env = ["openbox", "--sm-disable"], x.env()
+    process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    desktop = X11Desktop(x, name, process)
+    try:
+        def in_charge():
+            check = desktop._property(desktop.root, "_NET_SUPPORTING_WM_CHECK")
+            return check and desktop._property(desktop.root, "_NET_CLIENT_LIST_STACKING") is not None
+        wait_for(f"{name} to take charge", in_charge, 60)
+        yield desktop
+    finally:
+        process.terminate()
+        process.wait(timeout=10)
+        desktop.display.close()

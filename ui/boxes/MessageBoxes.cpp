@@ -2,6 +2,7 @@
 
 #include "BoxIcons.h"
 #include "BoxPlacement.h"
+#include "X11BoxFocus.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -215,6 +216,8 @@ void showBox(QWidget* window, const QString& text, BoxIcon icon, const char* obj
 
     ok->setFocus();
     KeptInFront* keeper = keepWithWindow(box, window, available);
+    if (window)
+        new X11BoxFocus(box, *window);
     // Esc rejects the dialog, which closes it as OK does.
     do
         box.exec();
