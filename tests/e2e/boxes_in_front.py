@@ -21,7 +21,8 @@ from typing import Callable
 
 from compositors import gnome_shell_nested, kwin_nested, wait_for_focused, weston_nested
 from game_texts import SUCCESS
-from protocol_log import declared_modal, first_drawn, logged_game, surface_under, toplevels, window_width
+from protocol_log import (declared_modal, first_drawn, keyboard_on, logged_game, surface_under, toplevels,
+                          window_width)
 from screen_reader import screen_reader
 from xsession import (BOX, FRAME, LABEL, PUSH_BUTTON, XServer, active, drag, ended_cleanly, find, focused_state,
                       wait_for)
@@ -130,11 +131,23 @@ class Session:
         wait_for("the box to close", lambda: find(self.app, BOX, "zaviltor") is None)
         self.window_active("again after the box")
 
-    def do(self, name, act, seen=None):
+    def close_game(self, key):
+        """Sends the key that closes the game window, once the window is
+        active (close_box waited for it), until the protocol log shows that
+        the compositor asked the game to close (xdg_toplevel.close): a key
+        sent while the compositor still ends a drag may be lost. Then the
+        game must end cleanly."""
+        game = toplevels(self.log)[0][0]
+        self.do(f"{key} on the game window", lambda s: s.x.xdotool("key", key),
+                rf"\] xdg_toplevel[@#]{game}\.close\(", timeout=10)
+        ended_cleanly(self.game)
+
+    def do(self, name, act, seen=None, timeout=5):
         """Does that, and where the protocol log can show that it took
-        effect (seen, a pattern), again until it does: a click on a caption
-        button is now and then lost while the pointer has only just come
-        over it."""
+        effect (seen, a pattern), again until it does, three times at most:
+        a click on a caption button is now and then lost while the pointer
+        has only just come over it. Each loss is shown with where the
+        keyboard was."""
         for attempt in range(1, 4):
             start = len(self.log.read_text(errors="replace"))
             act(self)
@@ -142,10 +155,12 @@ class Session:
                 return
             try:
                 wait_for(f"{name} to take effect ({seen})",
-                         lambda: re.search(seen, self.log.read_text(errors="replace")[start:]), 5)
+                         lambda: re.search(seen, self.log.read_text(errors="replace")[start:]), timeout)
                 print(f"{name} took effect at attempt {attempt}: {seen}")
                 return
             except AssertionError:
+                print(f"{name} was lost at attempt {attempt}: the keyboard on wl_surface "
+                      f"{keyboard_on(self.log)}, the compositor's focused window {self.state()}")
                 if attempt == 3:
                     raise
 
@@ -429,5 +444,4 @@ def boxes_in_front(name, executable, out):
                          lambda: box_on_game(*s.where()) == box_on_game(game_at, box_at))
         s.close_box()
         if desktop.close_key:
-            x.xdotool("key", desktop.close_key)
-            ended_cleanly(game)
+            s.close_game(desktop.close_key)

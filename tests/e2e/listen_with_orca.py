@@ -17,11 +17,11 @@ usage: listen_with_orca.py GAME OUTPUT_FOLDER"""
 import pathlib
 import re
 import sys
-import time
 
 import game_texts
 from screen_reader import read_rules, screen_reader
-from xsession import ALERT, XServer, application, find, in_private_session, running_game, wait_for, window_manager
+from xsession import (ALERT, FRAME, XServer, application, find, focused_state, in_private_session, running_game,
+                      wait_for, window_manager)
 
 # Speech leaves out the blank that ends the explosion's message.
 EXPLOSION = game_texts.EXPLOSION.rstrip()
@@ -41,10 +41,30 @@ def main(executable, out):
                 orca.hear("the first line of the rules, whole", game_texts.RULES[0])
                 read_rules(x, orca)
 
+                frame = find(app, FRAME, "Zaviltor")
+
+                def focused():
+                    """The game window's control that has the focus, or None."""
+                    def under(node):
+                        for child in node:
+                            if child is not None:
+                                if focused_state(child):
+                                    return child
+                                found = under(child)
+                                if found:
+                                    return found
+                        return None
+                    return under(frame)
+
                 def press(*keys):
+                    """Presses the keys in turn; after a Tab, the next key
+                    waits until the focus has moved (what Orca says of each
+                    key the test waits for itself)."""
                     for key in keys:
+                        before = focused() if key.endswith("Tab") else None
                         x.xdotool("key", key)
-                        time.sleep(0.3)
+                        if key.endswith("Tab"):
+                            wait_for(f"the focus to move at {key}", lambda: (now := focused()) and now != before)
 
                 press("Tab")
                 orca.hear("the new acid button", "novou kyselinu")
