@@ -1,7 +1,9 @@
 // What assistive technology's readers of the fields' text cost, through the
 // fields' accessible faces as Qt's AT-SPI bridge calls them: each text unit
 // at the end of a full field, and a full field's extents, which the bridge
-// gathers character by character. Prints one line a field and text.
+// gathers character by character; beside each field, a plain QLineEdit or
+// QTextEdit of the same size and text, through Qt's own faces. Prints one
+// line a field and text.
 //
 // usage: bench_text_face (headless: QT_QPA_PLATFORM=offscreen)
 #include "fields/RulesTextBox.h"
@@ -11,7 +13,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QTest>
+#include <QTextEdit>
 
 #include <cstdio>
 
@@ -25,8 +29,10 @@ double milliseconds(const QElapsedTimer& timer)
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
-// Times each unit at the end, then the whole range's extents.
-void measure(QWidget& field, const char* name, const char* kind)
+// Times each unit at the end, then the whole range's extents. Qt's own face
+// of a line edit loops for ever on a word or a sentence at the end: those
+// are not asked of it.
+void measure(QWidget& field, const char* name, const char* kind, bool qtsLineEdit = false)
 {
     field.show();
     if (!QTest::qWaitForWindowExposed(&field))
@@ -42,6 +48,11 @@ void measure(QWidget& field, const char* name, const char* kind)
         {"line", QAccessible::LineBoundary},
         {"paragraph", QAccessible::ParagraphBoundary}};
     for (const auto& [unit, type] : units) {
+        if (qtsLineEdit
+            && (type == QAccessible::WordBoundary || type == QAccessible::SentenceBoundary)) {
+            std::printf(" %s at the end never answered,", unit);
+            continue;
+        }
         int start = 0;
         int end = 0;
         QElapsedTimer timer;
@@ -49,12 +60,21 @@ void measure(QWidget& field, const char* name, const char* kind)
         reading->textAtOffset(count, type, &start, &end);
         std::printf(" %s at the end %.2f ms,", unit, milliseconds(timer));
     }
+    // As the bridge gathers them, given up after a minute (Qt's own line
+    // edit measures each character from the line's start).
+    constexpr double budget = 60'000;
     QElapsedTimer timer;
     timer.start();
     QRect extents = reading->characterRect(0);
-    for (int i = 1; i <= count; ++i)
+    int i = 1;
+    for (; i <= count && milliseconds(timer) < budget; ++i)
         extents |= reading->characterRect(i);
-    std::printf(" whole-range extents %.0f ms\n", milliseconds(timer));
+    if (i <= count)
+        std::printf(" whole-range extents given up after %.0f ms at character %d\n",
+                    milliseconds(timer), i);
+    else
+        std::printf(" whole-range extents %.0f ms\n", milliseconds(timer));
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -79,6 +99,14 @@ int main(int argc, char* argv[])
         rules.resize(273, 121);
         rules.setPlainText(fill(RulesTextBox::MaxLength));
         measure(rules, "rules", kind);
+        QLineEdit plainLine;
+        plainLine.resize(water.size());
+        plainLine.setText(water.text());
+        measure(plainLine, "plain QLineEdit", kind, true);
+        QTextEdit plainText;
+        plainText.resize(rules.size());
+        plainText.setPlainText(rules.toPlainText());
+        measure(plainText, "plain QTextEdit", kind);
     }
     return 0;
 }
