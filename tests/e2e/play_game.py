@@ -21,10 +21,10 @@ import time
 import pyatspi
 
 from boxes_in_front import boxes_in_front
-from compositors import weston_headless, weston_nested
+from compositors import gnome_shell_nested, weston_headless, weston_nested
 from game_texts import EXPLOSION, OVERDONE, SUCCESS
 from gnome_keys import gnome_keys, gnome_settings
-from protocol_log import logged_game, parents, presented, toplevels
+from protocol_log import declared_modal, first_drawn, logged_game, parents, presented, toplevels
 from x11_boxes import x11_box_table
 from xsession import (ALERT, BOX, DIALOG, FRAME, LABEL, PUSH_BUTTON, TEXT, TIMEOUT, XServer, active, centre,
                       ended_cleanly, extents, find, game_env, in_private_session, role_name, running_game, stop,
@@ -685,6 +685,44 @@ def wayland_module_faults(executable, module, other_qt):
             shutil.rmtree(folder, ignore_errors=True)
 
 
+def module_asks_again(executable, out):
+    """Under GNOME Shell, whose gtk_shell1 the game's Wayland module declares
+    the boxes modal with, a shell that stalls as the first box asks which
+    protocols it offers costs that box alone: it is shown without being
+    declared modal, with one warning, and the next box asks again and is
+    declared modal (read from the protocol log)."""
+    out.mkdir(parents=True, exist_ok=True)
+    with XServer(size="1024x768x24") as x, gnome_shell_nested(x, "800x600") as shell:
+        shell.ready()
+        with logged_game(executable, shell, out, "gnome-stall") as (game, app, log):
+            frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
+            mix = find(frame, PUSH_BUTTON, "smíchat")
+            warning = "the compositor did not say within a second which protocols it offers"
+            declared = []
+            for number, stall in ((1, True), (2, False)):
+                before = len(toplevels(log))
+                if stall:
+                    os.kill(shell.process.pid, signal.SIGSTOP)
+                try:
+                    mix.queryAction().doAction(0)
+                    box = wait_for(f"box {number}, made", lambda: find(app, BOX, "zaviltor"))
+                    if stall:
+                        wait_for("the warning", lambda: warning in log.read_text(errors="replace"))
+                finally:
+                    if stall:
+                        os.kill(shell.process.pid, signal.SIGCONT)
+                made = wait_for(f"box {number}'s toplevel", lambda: (t := toplevels(log)) and len(t) > before and t[-1])
+                wait_for(f"box {number} drawn", lambda: first_drawn(log, *made))
+                declared.append(declared_modal(log, *made))
+                find(box, PUSH_BUTTON, "OK").queryAction().doAction(0)
+                wait_for(f"box {number} to close", lambda: find(app, BOX, "zaviltor") is None)
+            warnings = log.read_text(errors="replace").count(warning)
+            assert declared == [None, "gtk_surface1.set_modal"], declared
+            assert warnings == 1, f"{warnings} warnings"
+            print(f"a stall at the first box: that box declared modal with {declared[0]}, one warning; "
+                  f"the second declared modal with {declared[1]}")
+
+
 # Each mode: what it runs, given the game's executable and the mode's other
 # arguments.
 MODES = {
@@ -705,6 +743,7 @@ MODES = {
     "at-spi-text": lambda game: at_spi_text(game),
     "no-display": lambda game, version: no_display(game, version),
     "wayland-module-faults": lambda game, module, other_qt: wayland_module_faults(game, module, other_qt),
+    "module-asks-again": lambda game, out: module_asks_again(game, pathlib.Path(out)),
 }
 
 

@@ -24,6 +24,21 @@ namespace {
 // How often a window still active in its box's place asks again for the box.
 constexpr std::chrono::milliseconds askAgainAfter{200};
 
+#ifdef ZAVILTOR_WAYLAND_MODULE
+// Where the Wayland module lies: beside the executable as it is installed.
+QString waylandModulePath()
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath()
+                           + QStringLiteral("/" ZAVILTOR_WAYLAND_MODULE));
+}
+
+void warnWithoutModule(const QString& cause)
+{
+    qWarning("zaviltor: the boxes are kept in front without %s: %s",
+             qPrintable(waylandModulePath()), qPrintable(cause));
+}
+#endif
+
 // Whether the running Qt declares a modal window modal to the compositor
 // itself (xdg-dialog), which it does from 6.8 on. The game may run under a
 // newer Qt than it was built with.
@@ -31,18 +46,16 @@ bool qtDeclaresModality() { return QLibraryInfo::version() >= QVersionNumber(6, 
 
 // The Wayland module, loaded at the first box on Wayland under a Qt that
 // does not declare modality itself, and kept for the rest of the run; null
-// elsewhere, and where the module cannot be used, which one warning names
+// elsewhere, and where the module cannot be loaded, which one warning names
 // with its cause. It lies where it is installed relative to the executable,
 // which is also where the build tree has it, and is used only under the very
 // Qt it was built against: it reaches Qt's private platform interface.
-const WaylandModality* loadWaylandModality()
+const WaylandModality* loadWaylandModule()
 {
 #ifdef ZAVILTOR_WAYLAND_MODULE
     if (qtDeclaresModality())
         return nullptr;
-    const QString path = QDir::cleanPath(QCoreApplication::applicationDirPath()
-                                         + QStringLiteral("/" ZAVILTOR_WAYLAND_MODULE));
-    QLibrary module(path);
+    QLibrary module(waylandModulePath());
     using Entry = const WaylandModality* (*)();
     const auto entry = reinterpret_cast<Entry>(module.resolve(ZAVILTOR_WAYLAND_MODALITY_ENTRY));
     const WaylandModality* loaded = entry ? entry() : nullptr;
@@ -52,12 +65,9 @@ const WaylandModality* loadWaylandModality()
     else if (qstrcmp(loaded->qtVersion, qVersion()) != 0)
         cause = QStringLiteral("it was built for Qt %1, and this is Qt %2")
                     .arg(QString::fromUtf8(loaded->qtVersion), QString::fromUtf8(qVersion()));
-    else if (const char* fault = loaded->fault())
-        cause = QString::fromUtf8(fault);
     if (cause.isEmpty())
         return loaded;
-    qWarning("zaviltor: the boxes are kept in front without %s: %s", qPrintable(path),
-             qPrintable(cause));
+    warnWithoutModule(cause);
 #endif
     return nullptr;
 }
@@ -69,21 +79,30 @@ bool placedByCompositor()
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
+// The Wayland module for this box: null where it is not loaded, and where
+// it cannot be used now, which a warning names with its cause (a compositor
+// that did not answer in time is asked again at the next box).
 const WaylandModality* waylandModality()
 {
-    static const WaylandModality* const loaded = loadWaylandModality();
+    static const WaylandModality* const loaded = loadWaylandModule();
+#ifdef ZAVILTOR_WAYLAND_MODULE
+    if (const char* fault = loaded ? loaded->fault() : nullptr) {
+        warnWithoutModule(QString::fromUtf8(fault));
+        return nullptr;
+    }
+#endif
     return loaded;
 }
 
-// How a box is brought back in front where the compositor places it. Where
-// Qt declares it modal, the compositor keeps it there, and where it does
-// not, activating it costs nothing: the window it blocks is never active.
-KeptInFront::BringBack bringBackHere()
+// How a box is brought back in front where the compositor places it, the
+// Wayland module being usable for it or not (null). Where Qt declares it
+// modal, the compositor keeps it there, and where it does not, activating
+// it costs nothing: the window it blocks is never active.
+KeptInFront::BringBack bringBackHere(const WaylandModality* wayland)
 {
     using BringBack = KeptInFront::BringBack;
     if (qtDeclaresModality())
         return BringBack::ByActivation;
-    const WaylandModality* wayland = waylandModality();
     if (wayland && wayland->knowsModality())
         return BringBack::Never;
     if (wayland && wayland->activatesOnRequest())
@@ -99,10 +118,10 @@ KeptInFront* keepWithWindow(QDialog& box, QWidget* window, const QRect& screen)
         new CentredOnScreen(box, window, screen);
         return nullptr;
     }
-    const KeptInFront::BringBack bringBack = bringBackHere();
-    if (const WaylandModality* wayland = waylandModality())
+    const WaylandModality* wayland = waylandModality();
+    if (wayland)
         wayland->declareModalWhenShown(box);
-    return new KeptInFront(box, window, bringBack);
+    return new KeptInFront(box, window, bringBackHere(wayland));
 }
 
 CentredOnScreen::CentredOnScreen(QDialog& box, const QWidget* window, const QRect& screen)

@@ -27,8 +27,9 @@ namespace {
 // offers: a compositor that is stopped or hung must not hold the window.
 constexpr std::chrono::milliseconds answerWithin{1000};
 
-// The protocols the compositor offers, asked once on a queue of our own, so
-// that Qt's events are neither read nor dispatched here. Lives as long as
+// The protocols the compositor offers, asked on a queue of our own, so that
+// Qt's events are neither read nor dispatched here: once, and again at the
+// next box wherever the compositor did not answer in time. Lives as long as
 // the program: the connection is Qt's, and closes after every object of
 // ours would be destroyed.
 class Protocols {
@@ -40,10 +41,8 @@ public:
         m_display = native
             ? static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"))
             : nullptr;
-        if (!m_display) {
-            m_fault = "Qt gave no Wayland connection";
+        if (!m_display)
             return;
-        }
         m_queue = wl_display_create_queue(m_display);
         auto* display = static_cast<wl_display*>(wl_proxy_create_wrapper(m_display));
         wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(display), m_queue);
@@ -60,20 +59,26 @@ public:
                 wl_callback_destroy(done);
             }};
         wl_callback_add_listener(sync, &syncListener, this);
-        if (!answered()) {
-            m_fault = "the compositor did not say within a second which protocols it offers";
-            return;
-        }
-        // The first version is all that is spoken here. The registry stays:
-        // destroying it would leave the compositor's later announcements for
-        // a proxy that is gone.
-        if (m_gtkShellName)
-            m_gtkShell = static_cast<gtk_shell1*>(
-                wl_registry_bind(registry, m_gtkShellName, &gtk_shell1_interface, 1));
+        // The registry stays: destroying it would leave the compositor's
+        // later announcements for a proxy that is gone.
+        m_registry = registry;
     }
 
-    // Why the module cannot be used, or null.
-    const char* fault() const { return m_fault; }
+    // Waits for the compositor's answer where it has not come yet, a second
+    // at most; returns why the module cannot be used now, or null. A
+    // compositor that did not answer in time is asked again the next time.
+    const char* fault()
+    {
+        if (!m_display)
+            return "Qt gave no Wayland connection";
+        if (!answered())
+            return "the compositor did not say within a second which protocols it offers";
+        // The first version is all that is spoken here.
+        if (m_gtkShellName && !m_gtkShell)
+            m_gtkShell = static_cast<gtk_shell1*>(
+                wl_registry_bind(m_registry, m_gtkShellName, &gtk_shell1_interface, 1));
+        return nullptr;
+    }
 
     // gtk_shell1, where the compositor offers it; null elsewhere.
     gtk_shell1* gtkShell() const { return m_gtkShell; }
@@ -136,16 +141,16 @@ private:
 
     wl_display* m_display = nullptr;
     wl_event_queue* m_queue = nullptr;
-    const char* m_fault = nullptr;
+    wl_registry* m_registry = nullptr;
     bool m_answered = false;
     gtk_shell1* m_gtkShell = nullptr;
     uint32_t m_gtkShellName = 0;
     bool m_activationOffered = false;
 };
 
-const Protocols& protocols()
+Protocols& protocols()
 {
-    static const Protocols* const offered = new Protocols;
+    static Protocols* const offered = new Protocols;
     return *offered;
 }
 

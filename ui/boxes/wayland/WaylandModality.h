@@ -14,8 +14,10 @@ struct WaylandModality {
     // The version of Qt the module was built against (QT_VERSION_STR). It
     // comes first, so that a game may read it whatever else has changed.
     const char* qtVersion;
-    // Asks the compositor which protocols it offers, once, waiting at most
-    // a second; returns why the module cannot be used here, or null.
+    // Asks the compositor which protocols it offers, where it has not yet
+    // answered, waiting at most a second; returns why the module cannot be
+    // used now, or null. Called at each box: a compositor that did not
+    // answer in time is asked again at the next.
     const char* (*fault)();
     // Returns whether the compositor is told through gtk_shell1 that a box
     // is modal.
