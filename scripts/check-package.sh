@@ -57,6 +57,13 @@ if grep -Eq 'qt6-base(-private)?-abi' <<<"$depends"; then
     exit 1
 fi
 echo "package: Depends names no exact Qt version: $depends"
+# The Debian it was built on can install it: no dependency asks for more than
+# this Debian has (a versioned Build-Depends can raise dpkg-shlibdeps' Qt).
+if ! apt-get satisfy --simulate --quiet=2 "$depends" >/dev/null; then
+    echo "package: this Debian cannot install what the package depends on: $depends" >&2
+    exit 1
+fi
+echo "package: every dependency can be installed on the Debian it was built on"
 contents=$(dpkg-deb -c "$deb")
 if grep -q 'libzaviltor-wayland\.so' <<<"$contents"; then
     echo "package: ships the Wayland module (built against Qt $(dpkg-query -W -f='${Version}' qt6-base-dev))"

@@ -40,9 +40,13 @@ stamp=$(mktemp -d)
 echo "$version" > "$stamp/.tarball-version"
 touch -d "@$(git log -1 --format=%ct "$commit")" "$stamp/.tarball-version"
 tarball=$out/zaviltor-$version.tar.xz
+# Written under a name of its own and renamed, so that runs side by side (CI's
+# two roots) never write into one file, and a reader sees a whole tarball.
+part=$(mktemp "$out/.zaviltor-$version.XXXXXX.part")
 git archive --format=tar --prefix="zaviltor-$version/" --add-file="$stamp/.tarball-version" "$commit" \
-    | xz -6 -T1 -c > "$tarball.part"
-mv "$tarball.part" "$tarball"
+    | xz -6 -T1 -c > "$part"
+chmod 0644 "$part"
+mv "$part" "$tarball"
 if [ -n "${ZAVILTOR_DEBIAN_INTO:-}" ]; then
     # Checked out through an index of its own: the tarball leaves debian/ out.
     debian_index=$(mktemp -d)
