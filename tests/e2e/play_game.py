@@ -22,6 +22,7 @@ import pyatspi
 
 from boxes_in_front import boxes_in_front
 from compositors import gnome_shell_nested, weston_headless, weston_nested
+from delaying_proxy import delayed_display, delayed_session_bus
 from game_texts import EXPLOSION, OVERDONE, SUCCESS
 from gnome_keys import gnome_keys, gnome_settings
 from protocol_log import declared_modal, first_drawn, logged_game, parents, presented, toplevels
@@ -576,29 +577,37 @@ def at_spi_text(executable):
 def no_display(executable, version):
     """Where the game cannot start, it says why in one line and fails cleanly:
     no display set, one that cannot be reached, one that never answers, a
-    platform plugin that is not installed, or a session bus that never
-    answers."""
+    platform plugin that is not installed, or a session bus or a session
+    manager that never answers, each named."""
     # An X server that takes the connection and never answers, on loopback.
     silent = socket.socket()
     silent.bind(("127.0.0.1", 0))
     silent.listen()
     port = silent.getsockname()[1]
-    cases = (("display unset", {}, "display"),
-             ("display unreachable", {"DISPLAY": ":4242"}, "display"),
-             ("plugin missing", {"QT_QPA_PLATFORM": "nonexistent"}, 'platform plugin "nonexistent" is not installed'),
-             ("display silent", {"DISPLAY": f"127.0.0.1:{port - 6000}"}, "the display did not answer within 20 seconds"))
+    cases = (("display unset", {}, "nelze otevřít displej"),
+             ("display unreachable", {"DISPLAY": ":4242"}, "nelze otevřít displej"),
+             ("plugin missing", {"QT_QPA_PLATFORM": "nonexistent"}, 'platformní modul Qt "nonexistent" není nainstalován'),
+             ("display silent", {"DISPLAY": f"127.0.0.1:{port - 6000}"},
+              "zaviltor: hru nelze spustit: displej neodpovídá už 20 sekund"))
     if port <= 6000:
         cases = cases[:-1]
         print(f"display silent: left out, as loopback port {port} is no X display's")
-    # A session bus that takes the connection and never answers, beside a real display.
+    # A session bus and a session manager that take the connection and never
+    # answer, each beside a real display.
     folder = tempfile.mkdtemp(prefix="zaviltor-silent-bus-")
     silent_bus = socket.socket(socket.AF_UNIX)
     silent_bus.bind(f"{folder}/bus")
     silent_bus.listen(8)
+    silent_manager = socket.socket(socket.AF_UNIX)
+    silent_manager.bind(f"{folder}/ice")
+    silent_manager.listen(8)
     with XServer() as x:
         cases += (("session bus silent", {"DISPLAY": x.display, "QT_QPA_PLATFORM": "xcb",
                                           "DBUS_SESSION_BUS_ADDRESS": f"unix:path={folder}/bus"},
-                   "the session bus did not answer within 20 seconds"),)
+                   "zaviltor: hru nelze spustit: sběrnice sezení (D-Bus) neodpovídá už 20 sekund"),
+                  ("session manager silent", {"DISPLAY": x.display, "QT_QPA_PLATFORM": "xcb",
+                                              "SESSION_MANAGER": f"local/{socket.gethostname()}:{folder}/ice"},
+                   "zaviltor: hru nelze spustit: správce sezení neodpovídá už 20 sekund"))
         for case, variables, said in cases:
             env = game_env()
             env.pop("QT_QPA_PLATFORM")
@@ -610,6 +619,7 @@ def no_display(executable, version):
             print(f"{case}: exit code 1, said {lines[0]!r}")
     silent.close()
     silent_bus.close()
+    silent_manager.close()
     shutil.rmtree(folder, ignore_errors=True)
     # The command line is read before any display is needed; the game's own
     # texts are Czech, Qt's in the desktop's language where Qt has them.
@@ -628,12 +638,88 @@ def no_display(executable, version):
             ("an argument", ["acid"], env, 2, "stderr", "hra nebere žádné argumenty, a dostala 'acid'"),
             ("Qt's option without its value", ["-platform"], env, 2, "stderr", "Missing value after '-platform'."),
             ("Qt's own option, taken by Qt", ["-platform", "nonexistent"], env, 1, "stderr",
-             'platform plugin "nonexistent" is not installed')):
+             'platformní modul Qt "nonexistent" není nainstalován')):
         result = subprocess.run([executable, *args], env=lang, capture_output=True, text=True, timeout=60)
         output = getattr(result, stream)
         assert result.returncode == code, f"{case}: exit code {result.returncode}: {result.stderr!r}"
         assert output == said if said.endswith("\n") else said in output, f"{case}: {output!r}"
         print(f"{case}, without a display: exit code {code}, {stream} {output.splitlines()[0]!r}")
+
+
+def slow_start(executable, plain, case):
+    """The start is bounded by silence, not by time: a display whose answers
+    come 400 or 600 ms late, as over a long link, and a session bus that
+    answers each call 4 s late start the game as they start a plain Qt
+    program, both started side by side and each waited for until its window
+    is on the X server; and a start stopped for longer than the bound (as
+    Ctrl+Z does) and continued goes on to show the window."""
+    folder = pathlib.Path(tempfile.mkdtemp(prefix="zaviltor-slow-"))
+
+    def shown(x, title):
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"], env=x.env(),
+                               capture_output=True, text=True).stdout.split()
+        return bool(found)
+
+    def side_by_side(x, env):
+        started = time.monotonic()
+        programs = {title: subprocess.Popen([command], env=env, stderr=subprocess.PIPE, text=True)
+                    for title, command in (("Zaviltor", executable), ("plain Qt", plain))}
+        took = {}
+        try:
+            def both():
+                for title, program in programs.items():
+                    assert program.poll() is None, f"{title} ended: {program.stderr.read()!r}"
+                    if title not in took and shown(x, title):
+                        took[title] = time.monotonic() - started
+                return len(took) == 2
+            wait_for("both windows on the X server", both, 180)
+        finally:
+            for program in programs.values():
+                stop(program)
+        return took
+
+    def stopped_start(x, env):
+        game = subprocess.Popen([executable], env=env, stderr=subprocess.PIPE, text=True)
+        try:
+            def threads():
+                status = pathlib.Path(f"/proc/{game.pid}/status").read_text()
+                return int(re.search(r"^Threads:\s+(\d+)", status, re.M).group(1))
+            wait_for("the start under way", lambda: threads() >= 2)
+            game.send_signal(signal.SIGSTOP)
+            # Stopped for longer than the bound of silence: the stop itself
+            # is what is tried.
+            time.sleep(25)
+            game.send_signal(signal.SIGCONT)
+
+            def window():
+                assert game.poll() is None, f"the game ended: {game.stderr.read()!r}"
+                return shown(x, "Zaviltor")
+            wait_for("the game's window after the stop", window, 120)
+        finally:
+            stop(game)
+
+    try:
+        with XServer() as x:
+            if case.startswith("display"):
+                delay = int(case.split("-")[1]) / 1000
+                with delayed_display(x, delay) as display:
+                    took = side_by_side(x, game_env(DISPLAY=display))
+                print(f"a display answering {delay * 1000:.0f} ms late: the game's window after "
+                      f"{took['Zaviltor']:.1f} s, plain Qt's after {took['plain Qt']:.1f} s")
+            elif case == "bus-4000":
+                with delayed_session_bus(folder, 4) as bus:
+                    took = side_by_side(x, x.env(DBUS_SESSION_BUS_ADDRESS=bus))
+                print(f"a session bus answering 4 s late: the game's window after {took['Zaviltor']:.1f} s, "
+                      f"plain Qt's after {took['plain Qt']:.1f} s")
+            else:
+                # Under a display 400 ms late, so that the start is under
+                # way when it is stopped: once the game runs a second thread
+                # (its watch, or Qt's reader of the display's events).
+                with delayed_display(x, 0.4) as display:
+                    stopped_start(x, game_env(DISPLAY=display))
+                print("a start stopped for 25 s and continued: the window shown")
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 def wayland_module_faults(executable, module, other_qt):
@@ -744,6 +830,7 @@ MODES = {
     "no-display": lambda game, version: no_display(game, version),
     "wayland-module-faults": lambda game, module, other_qt: wayland_module_faults(game, module, other_qt),
     "module-asks-again": lambda game, out: module_asks_again(game, pathlib.Path(out)),
+    "slow-start": lambda game, plain, case: slow_start(game, plain, case),
 }
 
 

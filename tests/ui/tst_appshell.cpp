@@ -221,29 +221,29 @@ private Q_SLOTS:
                            QStringLiteral("qt.qpa.plugin: Could not load the Qt platform plugin "
                                           "\"xcb\" in \"\" even though it was found.")}
             << noPlugin
-            << QStringLiteral(
-                   "zaviltor: cannot open the display; is DISPLAY or WAYLAND_DISPLAY set?");
+            << QStringLiteral("zaviltor: nelze otevřít displej; je nastavena proměnná DISPLAY nebo "
+                              "WAYLAND_DISPLAY?");
         QTest::newRow("Wayland display unreachable")
             << QStringList{QStringLiteral(
                    "Failed to create wl_display (No such file or directory)")}
             << noPlugin
-            << QStringLiteral(
-                   "zaviltor: cannot open the display; is DISPLAY or WAYLAND_DISPLAY set?");
+            << QStringLiteral("zaviltor: nelze otevřít displej; je nastavena proměnná DISPLAY nebo "
+                              "WAYLAND_DISPLAY?");
         QTest::newRow("plugin not installed")
             << QStringList{QStringLiteral(
                    "qt.qpa.plugin: Could not find the Qt platform plugin \"wayland\" in \"\"")}
             << noPlugin
-            << QStringLiteral(
-                   "zaviltor: cannot start: Qt's platform plugin \"wayland\" is not installed");
+            << QStringLiteral("zaviltor: hru nelze spustit: platformní modul Qt \"wayland\" není "
+                              "nainstalován");
         QTest::newRow("plugin found but not loaded")
             << QStringList{QStringLiteral("qt.qpa.plugin: Could not load the Qt platform plugin "
                                           "\"xcb\" in \"\" even though it was found.")}
             << noPlugin
             << QStringLiteral(
-                   "zaviltor: cannot start: Qt's platform plugin \"xcb\" could not be loaded");
+                   "zaviltor: hru nelze spustit: platformní modul Qt \"xcb\" nelze načíst");
         QTest::newRow("anything else, first line only")
             << QStringList{} << QStringLiteral("Something broke\nin detail")
-            << QStringLiteral("zaviltor: cannot start: Something broke");
+            << QStringLiteral("zaviltor: hru nelze spustit: Something broke");
     }
 
     void startupFailureNamesItsCause()

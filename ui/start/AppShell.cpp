@@ -35,7 +35,7 @@ std::unique_ptr<QApplication> createApplication(int& argc, char** argv)
 {
     handleCommandLine(argc, argv);
     followDesktopTextScale();
-    startupWatchdog::armForDisplay();
+    startupWatchdog::startWatching();
     auto app = applicationWithMessagesHeldBack(argc, argv);
     // Asking whether assistive technology is listening starts Qt's
     // accessibility bridge, which asks the session bus; the window's first

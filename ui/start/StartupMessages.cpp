@@ -37,20 +37,20 @@ QString startupFailure(const QStringList& messages, const QString& fatal)
     if (all.contains(QLatin1String("could not connect to display"), Qt::CaseInsensitive)
         || all.contains(QLatin1String("Failed to create wl_display")))
         return QStringLiteral(
-            "zaviltor: cannot open the display; is DISPLAY or WAYLAND_DISPLAY set?");
+            "zaviltor: nelze otevřít displej; je nastavena proměnná DISPLAY nebo WAYLAND_DISPLAY?");
     static const QRegularExpression missing(
         QStringLiteral("Could not find the Qt platform plugin \"([^\"]*)\""));
     if (const QRegularExpressionMatch match = missing.match(all); match.hasMatch())
         return QStringLiteral(
-                   "zaviltor: cannot start: Qt's platform plugin \"%1\" is not installed")
+                   "zaviltor: hru nelze spustit: platformní modul Qt \"%1\" není nainstalován")
             .arg(match.captured(1));
     static const QRegularExpression unloadable(
         QStringLiteral("Could not load the Qt platform plugin \"([^\"]*)\""));
     if (const QRegularExpressionMatch match = unloadable.match(all); match.hasMatch())
         return QStringLiteral(
-                   "zaviltor: cannot start: Qt's platform plugin \"%1\" could not be loaded")
+                   "zaviltor: hru nelze spustit: platformní modul Qt \"%1\" nelze načíst")
             .arg(match.captured(1));
-    return QStringLiteral("zaviltor: cannot start: ") + fatal.section(QLatin1Char('\n'), 0, 0);
+    return QStringLiteral("zaviltor: hru nelze spustit: ") + fatal.section(QLatin1Char('\n'), 0, 0);
 }
 
 std::unique_ptr<QApplication> applicationWithMessagesHeldBack(int& argc, char** argv)

@@ -1,136 +1,126 @@
 #include "StartupWatchdog.h"
 
 #include "FirstEvent.h"
+#include "StartServers.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
 
-#include <csignal>
-#include <cstddef>
-#include <cstdlib>
-#include <cstring>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
 
 namespace zaviltor::startupWatchdog {
 
 namespace {
 
-// Many times what even a slow remote display needs.
-constexpr unsigned answerSeconds = 20;
-// How long the session bus is given to answer the alarm's own question.
-constexpr int busAnswerMilliseconds = 1000;
+// How long the start may go without moving on, in seconds of the watchdog's
+// own running, before the servers are asked.
+constexpr int silentSeconds = 20;
+// How long each server is given to answer a new connection then.
+constexpr std::chrono::seconds answerWithin{10};
 
-enum Stage : int { SettingUp, AskingSessionBus, BuildingWindow };
-volatile std::sig_atomic_t stage = SettingUp;
-void (*previousHandler)(int) = SIG_DFL;
+// Where the watch is told that the first window is shown. It lives for the
+// rest of the program: the watch's thread, let go then, may still be asking
+// the servers.
+struct Watch {
+    std::mutex mutex;
+    std::condition_variable over;
+    bool ended = false;
+};
+Watch* watch = nullptr;
 
-// The session bus's socket, found before the alarm is armed, as a signal
-// handler may not read the environment; empty where the bus is not reached
-// by a socket path (unix:path= or unix:abstract=).
-sockaddr_un busAddress{};
-socklen_t busAddressLength = 0;
+// What the kernel says of a thread: its state (R running, S sleeping, D
+// waiting for a device, T and t stopped) and how often it has given up
+// the processor, which it does each time it waits and is woken.
+struct Progress {
+    char state = '?';
+    unsigned long long switches = 0;
+};
 
-void findSessionBus()
+std::optional<Progress> progressOf(pid_t thread)
 {
-    busAddressLength = 0;
-    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    char fallback[sizeof busAddress.sun_path + 16] = "";
-    if (!address && runtime && std::strlen(runtime) + 16 < sizeof fallback) {
-        // Where the address is not set, D-Bus looks for the user's bus here.
-        std::strcpy(fallback, "unix:path=");
-        std::strcat(fallback, runtime);
-        std::strcat(fallback, "/bus");
-        address = fallback;
+    std::ifstream status("/proc/self/task/" + std::to_string(thread) + "/status");
+    if (!status)
+        return std::nullopt;
+    Progress progress;
+    bool read = false;
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("State:", 0) == 0) {
+            const std::size_t letter = line.find_first_not_of(" \t", 6);
+            progress.state = letter == std::string::npos ? '?' : line[letter];
+            read = true;
+        } else if (line.rfind("voluntary_ctxt_switches:", 0) == 0
+                   || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
+            progress.switches += std::stoull(line.substr(line.find(':') + 1));
+        }
     }
-    if (!address)
-        return;
-    const char* end = std::strpbrk(address, ",;");
-    const std::size_t length = end ? static_cast<std::size_t>(end - address) : std::strlen(address);
-    const auto value = [&](const char* key) -> const char* {
-        const std::size_t keyLength = std::strlen(key);
-        return length > keyLength && std::strncmp(address, key, keyLength) == 0
-            ? address + keyLength
-            : nullptr;
-    };
-    busAddress.sun_family = AF_UNIX;
-    std::size_t offset = 0;
-    const char* path = value("unix:path=");
-    if (!path) {
-        path = value("unix:abstract=");
-        offset = 1; // an abstract socket's name follows a NUL
-    }
-    const std::size_t pathLength = path ? length - static_cast<std::size_t>(path - address) : 0;
-    if (!path || offset + pathLength >= sizeof busAddress.sun_path)
-        return;
-    std::memcpy(busAddress.sun_path + offset, path, pathLength);
-    busAddressLength = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset
-                                              + pathLength);
+    return read ? std::optional(progress) : std::nullopt;
 }
 
-// Whether the session bus takes a connection and does not answer the first
-// word of D-Bus's authentication within busAnswerMilliseconds; with only the
-// system calls a signal handler may make.
-bool sessionBusSilent()
+// Whether the thread has moved on since it was last seen: it runs, is
+// stopped (the player or a debugger stopped it, and the watch is not the
+// start's to end then), or was woken in between.
+bool movedOn(const Progress& before, const Progress& now)
 {
-    if (busAddressLength == 0)
-        return false;
-    const int bus = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (bus < 0)
-        return false;
-    bool silent = false;
-    if (connect(bus, reinterpret_cast<const sockaddr*>(&busAddress), busAddressLength) == 0) {
-        // A NUL, then a request that any bus answers, if only with REJECTED.
-        static const char ask[] = "\0AUTH\r\n";
-        pollfd answer{bus, POLLIN, 0};
-        silent = write(bus, ask, sizeof ask - 1) == static_cast<ssize_t>(sizeof ask - 1)
-            && poll(&answer, 1, busAnswerMilliseconds) == 0;
-    }
-    close(bus);
-    return silent;
+    return now.state == 'R' || now.state == 'T' || now.state == 't'
+        || now.switches != before.switches;
 }
 
-extern "C" void startupDidNotAnswer(int)
+[[noreturn]] void cannotStart(const StartServer& server)
 {
-    static const char display[] =
-        "zaviltor: cannot start: the display did not answer within 20 seconds\n";
-    static const char sessionBus[] =
-        "zaviltor: cannot start: the session bus did not answer within 20 seconds\n";
-    static_assert(answerSeconds == 20, "the messages name the bound");
-    // Some Qt versions ask the session bus while they set up the
-    // application, before they connect the display.
-    const bool bus = stage == AskingSessionBus || (stage == SettingUp && sessionBusSilent());
-    [[maybe_unused]] const ssize_t written = bus
-        ? write(STDERR_FILENO, sessionBus, sizeof sessionBus - 1)
-        : write(STDERR_FILENO, display, sizeof display - 1);
+    const std::string line = "zaviltor: hru nelze spustit: " + server.name + " neodpovídá už "
+        + std::to_string(silentSeconds) + " sekund\n";
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
     _exit(1);
 }
 
-void arm(Stage next)
+void watchTheStart(Watch& state, pid_t start, std::vector<StartServer> servers)
 {
-    stage = next;
-    alarm(answerSeconds);
+    std::optional<Progress> last = progressOf(start);
+    int silent = 0;
+    std::unique_lock lock(state.mutex);
+    while (last) {
+        if (state.over.wait_for(lock, std::chrono::seconds(1), [&state] { return state.ended; }))
+            return;
+        const std::optional<Progress> now = progressOf(start);
+        if (!now)
+            return;
+        silent = movedOn(*last, *now) ? 0 : silent + 1;
+        last = now;
+        if (silent < silentSeconds)
+            continue;
+        lock.unlock();
+        const std::vector<const StartServer*> quiet = silentServers(servers, answerWithin);
+        lock.lock();
+        if (state.ended)
+            return;
+        if (!quiet.empty())
+            cannotStart(*quiet.front());
+        // Every server answers: the start is slow for another reason.
+        silent = 0;
+    }
 }
 
 } // namespace
 
-void armForDisplay()
+void startWatching()
 {
-    findSessionBus();
-    previousHandler = std::signal(SIGALRM, startupDidNotAnswer);
-    arm(SettingUp);
+    watch = new Watch;
+    std::thread(watchTheStart, std::ref(*watch), gettid(), startServers()).detach();
 }
 
 void askSessionBusThenWaitForWindow(QApplication& app)
 {
-    arm(AskingSessionBus);
     QAccessible::isActive();
-    arm(BuildingWindow);
     // Ended once the first window is shown.
     onFirstEvent(
         app,
@@ -139,8 +129,9 @@ void askSessionBusThenWaitForWindow(QApplication& app)
                 && static_cast<QWidget*>(receiver)->isWindow();
         },
         [] {
-            alarm(0);
-            std::signal(SIGALRM, previousHandler);
+            const std::lock_guard lock(watch->mutex);
+            watch->ended = true;
+            watch->over.notify_all();
         });
 }
 
