@@ -15,9 +15,9 @@ QString applicationTitle(const QString& executablePath);
 
 // Reads the command line (handleCommandLine), then creates the application
 // with its title and icon and the fonts the window needs. Where it cannot
-// start (no display, no platform plugin, a display or a session bus that does
-// not answer within 20 seconds before the first window is shown) it says why
-// in one line on standard error and ends the process with exit code 1.
+// start (no display, no platform plugin, or a display, a session bus or a
+// session manager that answers nothing for 20 seconds of the start) it says
+// why in one line on standard error and ends the process with exit code 1.
 std::unique_ptr<QApplication> createApplication(int& argc, char** argv);
 
 // Gives the running application its title, the 32-pixel icon MAINICON, the
