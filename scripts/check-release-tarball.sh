@@ -33,7 +33,12 @@ for left_out in debian .git .ci; do
 done
 cmake -S "$tree" -B "$work/build" -G Ninja -DZAVILTOR_END_TO_END=OFF -DZAVILTOR_BENCHMARKS=OFF >/dev/null
 cmake --build "$work/build"
-ctest --test-dir "$work/build" --parallel "$(nproc)" --output-on-failure | tail -n 3
+# The whole output where a test fails, its last lines otherwise.
+if ! ctest --test-dir "$work/build" --parallel "$(nproc)" --output-on-failure > "$work/ctest.log" 2>&1; then
+    cat "$work/ctest.log"
+    exit 1
+fi
+tail -n 3 "$work/ctest.log"
 DESTDIR=$work/stage cmake --install "$work/build" --prefix /usr >/dev/null
 said=$("$work/stage/usr/bin/zaviltor" --version)
 if [ "$said" != "zaviltor $version" ]; then

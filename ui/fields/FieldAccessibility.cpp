@@ -7,12 +7,14 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFontMetrics>
+#include <QLibraryInfo>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextFragment>
 #include <QTextLayout>
+#include <QVersionNumber>
 
 #include <QPointer>
 
@@ -458,12 +460,18 @@ protected:
             : alignment & Qt::AlignRight                   ? QStringLiteral("right")
             : alignment & Qt::AlignJustify                 ? QStringLiteral("justify")
                                                            : QStringLiteral("left");
+        // Qt's face names the line through the text from Qt 6.8 on, as the
+        // Qt the game runs under answers.
+        static const bool namesLineThrough = QLibraryInfo::version() >= QVersionNumber(6, 8);
+        const QString lineThrough = !namesLineThrough ? QString()
+            : font.strikeOut() ? QStringLiteral("text-line-through-type:single;")
+                               : QStringLiteral("text-line-through-type:none;");
         return {run,
                 QStringLiteral("font-family:\"%1\";font-size:%2pt;font-weight:%3;font-style:%4;"
-                               "text-position:%5;text-align:%6;")
+                               "%5text-position:%6;text-align:%7;")
                     .arg(font.family())
                     .arg(qRound(points))
-                    .arg(weight, style, shift, align)};
+                    .arg(weight, style, lineThrough, shift, align)};
     }
 
     // As Qt's face of a text edit answers, through the box's own cursor: a
