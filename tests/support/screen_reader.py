@@ -62,10 +62,10 @@ class Orca:
 
     def hear(self, what, *pieces, timeout=30, exactly=False):
         """Waits until Orca speaks, after what it spoke before, one text that
-        holds every piece (exactly: that is the one piece, blanks aside);
+        holds every piece (exactly: that is one of the pieces, blanks aside);
         returns it."""
         def holds(text):
-            return text.strip() == pieces[0] if exactly else all(piece in text for piece in pieces)
+            return text.strip() in pieces if exactly else all(piece in text for piece in pieces)
 
         def found():
             spoken = self.spoken()
@@ -129,8 +129,11 @@ def read_rules(x, orca):
     for number, line in enumerate(game_texts.RULES[1:], start=2):
         x.xdotool("key", "Down")
         orca.hear(f"line {number} of the rules, whole", line, exactly=True)
+    # Orca 43 speaks the character at the caret, or in some runs the whole
+    # line: either says the caret is at the start.
     x.xdotool("key", "ctrl+Home")
-    orca.hear("the rules' first character, at the caret", game_texts.RULES[0][0], exactly=True)
+    orca.hear("the rules' first character or line, at the caret", game_texts.RULES[0][0], game_texts.RULES[0],
+              exactly=True)
     before = len(orca.said_all())
     x.xdotool("key", "KP_Add")
     whole = " ".join(game_texts.RULES)
