@@ -73,6 +73,9 @@ test=(
     # desktop integration, checks of the Debian package, and three Wayland
     # compositors: Weston, GNOME Shell and KWin with its window frames
     desktop-file-utils appstream man-db lintian weston gnome-shell kwin-wayland kwin-x11 kwin-style-breeze
+    # KDE's global shortcuts on X11 (Alt+F4 under kwin_x11): Plasma 6's
+    # daemon, which its session starts, or Plasma 5's
+    "kglobalacceld | libkf5globalaccel-bin"
     # dconf's compiler, for GNOME's settings as the game reads them
     dconf-cli
     # the installed package's own test, hardening-check (devscripts) and the

@@ -21,7 +21,7 @@ from typing import Callable
 
 from compositors import gnome_shell_nested, kwin_nested, wait_for_focused, weston_nested
 from game_texts import SUCCESS
-from protocol_log import (declared_modal, first_drawn, keyboard_on, logged_game, surface_under, toplevels,
+from protocol_log import (declared_modal, first_drawn, keyboard_on, logged_game, received, surface_under, toplevels,
                           window_width)
 from screen_reader import screen_reader
 from xsession import (BOX, FRAME, LABEL, PUSH_BUTTON, XServer, active, drag, ended_cleanly, find, focused_state,
@@ -139,7 +139,7 @@ class Session:
         game must end cleanly."""
         game = toplevels(self.log)[0][0]
         self.do(f"{key} on the game window", lambda s: s.x.xdotool("key", key),
-                rf"\] xdg_toplevel[@#]{game}\.close\(", timeout=10)
+                received(rf"xdg_toplevel[@#]{game}\.close\("), timeout=10)
         ended_cleanly(self.game)
 
     def do(self, name, act, seen=None, timeout=5):

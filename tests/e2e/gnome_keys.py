@@ -17,7 +17,7 @@ from compositors import gnome_shell_nested, gnome_shell_x11, wait_for_focused
 import game_texts
 from game_texts import SUCCESS
 from screen_reader import read_rules, screen_reader
-from xsession import BOX, FRAME, LABEL, PUSH_BUTTON, XServer, active, ended_cleanly, find, focused_state, \
+from xsession import BOX, FRAME, LABEL, PUSH_BUTTON, XServer, active, ended_cleanly, extents, find, focused_state, \
     running_game, wait_for
 
 # The help's first words, as its box shows them and Orca reads them.
@@ -48,14 +48,18 @@ def focused_frame(shell, title, what, accept=lambda size: True):
     return state["frame"][2:]
 
 
-def close_box(x, shell, app, frame, box, what):
+def close_box(x, shell, orca, app, frame, box, what):
     """Closes the box with Return and waits until it is gone and the game
-    window is active again, with the keyboard."""
+    window is active again, with the keyboard, by the shell's, the
+    accessibility bus's and Orca's account (Orca then has the rules box,
+    which had the focus before the box)."""
     wait_for(f"{what} active", lambda: active(box))
+    mark = orca.focus_mark()
     x.xdotool("key", "Return")
     wait_for(f"{what} to close", lambda: find(app, BOX, "zaviltor") is None)
     wait_for_focused(f"the window active after {what}", shell, None,
                      lambda state: state["title"] == "Zaviltor" and active(frame))
+    orca.focused_on(f"Orca's focus back in the game after {what}", "pravidla hry", mark)
 
 
 def gnome_keys(session, executable, out):
@@ -72,24 +76,48 @@ def gnome_keys(session, executable, out):
             env = shell.env(**gnome_settings(folder / scale, scale))
             with running_game(executable, env) as (game, app):
                 frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
-                # The window's outer size as designed, frame included, scaled.
+                # The window's outer size, frame included, scaled: that much
+                # larger than unscaled. The game fits its window to the
+                # designed outer size once its frame is known (Qt's own on
+                # Wayland, Qt 6.8's unlike Qt 6.4's); until then its inside
+                # has the designed size. Once fitted, the shell's frame holds
+                # the inside and no more than a caption bar and borders. The
+                # accessibility bus has the inside in Qt's unscaled pixels.
                 f = float(scale)
-                window = focused_frame(shell, "Zaviltor", f"the game window active, {345 * f} x {412 * f}",
-                                       lambda size: abs(size[0] - 345 * f) <= 2 and abs(size[1] - 412 * f) <= 2)
+                wait_for("the game fitted to its frame", lambda: tuple(extents(frame)[2:]) != (345, 412))
+
+                # Qt 6.8's frame on Wayland counts its shadow, 10 unscaled
+                # pixels each side, in the frame margins the game fits by:
+                # there the window comes out 20 (f - 1) pixels larger still.
+                shadows = (0, 20 * (f - 1)) if session == "wayland" else (0,)
+
+                def framed(size):
+                    inside = [side * f for side in extents(frame)[2:]]
+                    around = size[0] - inside[0], size[1] - inside[1]
+                    return -2 <= around[0] <= 12 * f and 0 < around[1] <= 64 * f and (
+                        scale == SCALES[0] or any(
+                            abs(size[0] - unscaled[0] * f - shadow) <= 2 and abs(size[1] - unscaled[1] * f - shadow) <= 2
+                            for shadow in shadows))
+                if scale == SCALES[0]:
+                    assert f == 1.0, "the first text size is the desktop's own"
+                    unscaled = window = focused_frame(shell, "Zaviltor", "the game window active and framed", framed)
+                else:
+                    window = focused_frame(
+                        shell, "Zaviltor", f"the game window active, {unscaled[0] * f} x {unscaled[1] * f}", framed)
                 wait_for("the window active on the accessibility bus", lambda: active(frame))
                 orca.hear("the game's window", "Zaviltor")
                 if scale == SCALES[0]:
                     # The rules, line by line and with Say All, once.
                     orca.hear("the rules box, which has the focus", "pravidla hry")
                     orca.hear("the first line of the rules, whole", game_texts.RULES[0])
-                    read_rules(x, orca)
+                    read_rules(x, orca, key_may_type=session == "wayland")
 
                 # A message box, opened through the accessibility bus.
                 find(frame, PUSH_BUTTON, "smíchat").queryAction().doAction(0)
                 box = wait_for("the message box", lambda: find(app, BOX, "zaviltor"))
                 wait_for("its text", lambda: find(box, LABEL, SUCCESS))
                 message = focused_frame(shell, "zaviltor", "the message box active")
-                close_box(x, shell, app, frame, box, "the message box")
+                close_box(x, shell, orca, app, frame, box, "the message box")
 
                 # F1 opens the help, which Orca reads.
                 x.xdotool("key", "F1")
@@ -104,7 +132,7 @@ def gnome_keys(session, executable, out):
                 # closed the help, no box is left.
                 heard = orca.heard
                 x.xdotool("key", "F1")
-                close_box(x, shell, app, frame, help_box, "the help")
+                close_box(x, shell, orca, app, frame, help_box, "the help")
                 assert find(app, BOX, "zaviltor") is None, "F1 in the help opened another box"
                 orca.hear("the window's focus after the help", "pravidla hry")
                 orca.heard_once("the help", heard - 1, HELP)

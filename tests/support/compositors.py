@@ -447,28 +447,61 @@ class X11Desktop:
         return state
 
 
+def _session_bus_has(name):
+    """Whether the session bus has that name owned."""
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    reply = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+                          GLib.Variant("(s)", (name,)), GLib.VariantType("(b)"), Gio.DBusCallFlags.NONE, 10000, None)
+    return reply.unpack()[0]
+
+
 @contextlib.contextmanager
-def x11_window_manager(x, name):
-    """A window manager on the X server, openbox or kwin_x11 (KDE Plasma 5's
-    X11 session's), once it has taken charge: X11Desktop. KWin starts as a
-    session starts it, with the display in the session bus's activation
-    environment (else the global shortcuts service it starts cannot reach the
-    display, and KWin crashes), and without its crash handler, which would
-    start it again on a later X server of the same number."""
-    if name == "kwin_x11":
-        subprocess.run(["dbus-update-activation-environment", f"DISPLAY={x.display}"], check=True, timeout=30)
-        command, env = ["kwin_x11", "--replace"], x.env(KDE_DEBUG="1")
-    else:
-        command, env = ["openbox", "--sm-disable"], x.env()
-    process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    desktop = X11Desktop(x, name, process)
+def _global_shortcuts(x):
+    """KDE's global shortcuts (Alt+F4 among them), as a KDE session on X11
+    has them: Plasma 6's kglobalacceld, which the session starts (nothing
+    starts it on request), once it owns its name on the session bus; Plasma
+    5's kglobalaccel5 is started by the session bus when KWin asks, with the
+    display in the bus's activation environment (else it cannot reach the
+    display, and KWin crashes)."""
+    subprocess.run(["dbus-update-activation-environment", f"DISPLAY={x.display}"], check=True, timeout=30)
+    daemon = next(iter(pathlib.Path("/usr/lib").glob("*/libexec/kglobalacceld")), None)
+    if daemon is None:
+        yield
+        return
+    process = subprocess.Popen([str(daemon)], env=x.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        def in_charge():
-            check = desktop._property(desktop.root, "_NET_SUPPORTING_WM_CHECK")
-            return check and desktop._property(desktop.root, "_NET_CLIENT_LIST_STACKING") is not None
-        wait_for(f"{name} to take charge", in_charge, 60)
-        yield desktop
+        def owned():
+            assert process.poll() is None, f"kglobalacceld ended with {process.returncode}"
+            return _session_bus_has("org.kde.kglobalaccel")
+        wait_for("kglobalacceld on the session bus", owned, 60)
+        yield
     finally:
         process.terminate()
         process.wait(timeout=10)
-        desktop.display.close()
+
+
+@contextlib.contextmanager
+def x11_window_manager(x, name):
+    """A window manager on the X server, openbox or kwin_x11 (KDE Plasma's
+    X11 session's), once it has taken charge: X11Desktop. KWin starts as a
+    session starts it, with its global shortcuts (_global_shortcuts), and
+    without its crash handler, which would start it again on a later X
+    server of the same number."""
+    with contextlib.ExitStack() as stack:
+        if name == "kwin_x11":
+            stack.enter_context(_global_shortcuts(x))
+            command, env = ["kwin_x11", "--replace"], x.env(KDE_DEBUG="1")
+        else:
+            command, env = ["openbox", "--sm-disable"], x.env()
+        process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        desktop = X11Desktop(x, name, process)
+        try:
+            def in_charge():
+                check = desktop._property(desktop.root, "_NET_SUPPORTING_WM_CHECK")
+                return check and desktop._property(desktop.root, "_NET_CLIENT_LIST_STACKING") is not None
+            wait_for(f"{name} to take charge", in_charge, 60)
+            yield desktop
+        finally:
+            process.terminate()
+            process.wait(timeout=10)
+            desktop.display.close()

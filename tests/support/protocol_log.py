@@ -25,6 +25,13 @@ def logged_game(executable, compositor, out, name):
             shutil.copy(log, out / f"zaviltor-{name}-wayland-debug.log")
 
 
+def received(event):
+    """A pattern of an event the game received, as the log has it: after the
+    time stamp, and from libwayland 1.23 on the queue's name as well
+    ("[1433968.936] {Default Queue} xdg_toplevel#35.close()")."""
+    return r"\](?: \{[^}]*\})? " + event
+
+
 def pointer_events(log):
     """The pointer's enter and motion events in the protocol log, each as
     (the surface it is over, x, y in that surface)."""
@@ -39,28 +46,33 @@ def pointer_events(log):
 
 def surface_under(x, log, point):
     """The surface under that point of the screen, and where in it, as the
-    game is told; None and the point if over none of the game's. The
-    pointer goes to the screen's corner (Weston in X11 told the game of no
-    move before the pointer had been there once), three and two pixels right
-    of the point, to it, and one pixel right of it: the game's events for
-    the last three moves are known by their steps, left by two and right by
-    one, whatever came before them."""
+    game is told; None and the point if over none of the game's. The pointer
+    goes to the screen's corner (Weston in X11 told the game of no move
+    before the pointer had been there once), then three pixels right of the
+    point, and once the game has been told of that, to the point: the game's
+    event for the last move is known by its step, left by three. A
+    compositor may tell of several moves at once (Weston 14 in X11 does),
+    which is why each move waits for its own event."""
     px, py = point
-    before = len(pointer_events(log))
-    x.xdotool("mousemove", 1, 1)
-    for dx in (3, 2, 0, 1):
-        x.xdotool("mousemove", px + dx, py)
 
-    def stepped():
-        events = pointer_events(log)[before:]
-        for (s1, x1, y1), (s2, x2, y2), (s3, x3, y3) in zip(events, events[1:], events[2:]):
-            if s1 == s2 == s3 and y1 == y2 == y3 and x2 - x1 == -2 and x3 - x2 == 1:
-                return s2, (int(x2), int(y2))
-        return None
-    try:
-        return wait_for(f"the pointer's steps at {point}", stepped, 5)
-    except AssertionError:
-        return None, point
+    def moved_to(there):
+        """Moves the pointer there; returns the game's event for it, or None
+        where the game is told of no move within a few seconds."""
+        before = len(pointer_events(log))
+        x.xdotool("mousemove", *there)
+        try:
+            return wait_for(f"the game told of the pointer at {there}",
+                            lambda: (events := pointer_events(log)[before:]) and events[-1], 3)
+        except AssertionError:
+            return None
+
+    for _ in range(3):
+        x.xdotool("mousemove", 1, 1)
+        beside = moved_to((px + 3, py))
+        at = moved_to((px, py)) if beside else None
+        if beside and at and at[0] == beside[0] and at[2] == beside[2] and beside[1] - at[1] == 3:
+            return at[0], (int(at[1]), int(at[2]))
+    return None, point
 
 
 def keyboard_on(log):
@@ -108,7 +120,7 @@ def presented(log, toplevel, surface):
     a drawing has said done."""
     text = _since_surface_made(log.read_text(errors="replace"), toplevel, surface)
     for asked in re.finditer(rf"-> wl_surface[@#]{surface}\.frame\(new id wl_callback[@#](\d+)\)", text):
-        if re.search(rf"\] wl_callback[@#]{asked.group(1)}\.done\(", text[asked.end():]):
+        if re.search(received(rf"wl_callback[@#]{asked.group(1)}\.done\("), text[asked.end():]):
             return True
     return False
 

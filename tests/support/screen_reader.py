@@ -19,9 +19,14 @@ from xsession import wait_for
 # What Orca speaks, as its debug log writes it: a text of one or more lines
 # (a box's text keeps its line breaks), followed by its speech's attributes.
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)' ?\{", re.S)
+# Where Orca moves its own focus, as its log writes it in Orca 43 and 48.
+FOCUS = re.compile(r"Changing locusOfFocus from .*? to \[[^|\]]*\| ([^\]]*)\]"
+                   r"|Request to set locus of focus to \[[^:\]]*: '([^']*)'\]")
 # What Say All reads, one stretch of text at a time, as the log writes it
-# before the stretch goes to speech-dispatcher.
-SAY_ALL = re.compile(r"DEFAULT SAY ALL: \[[^]]*\] '(.*?)' \(\d+-\d+, current: \d+\)")
+# before the stretch goes to speech-dispatcher: "DEFAULT SAY ALL: [text |
+# pravidla hry] '...'" in Orca 43, "DEFAULT: SAY ALL: <Atspi.Accessible ...>
+# '...'" in Orca 48.
+SAY_ALL = re.compile(r"DEFAULT:? SAY ALL: (?:\[[^]]*\]|<[^>]*>) '(.*?)' \(\d+-\d+, current: \d+\)")
 
 
 class Orca:
@@ -81,6 +86,21 @@ class Orca:
             sys.stderr.write("the end of Orca's debug log:\n" + "\n".join(tail) + "\n")
             raise AssertionError(f"Orca never said {pieces!r}; it said {self.spoken()[self.heard:]!r}") from None
 
+    def focus_mark(self):
+        """Where Orca's log stands now, for focused_on."""
+        return len(self.log.read_text(errors="replace"))
+
+    def focused_on(self, what, name, since):
+        """Waits until Orca, after that mark of its log, has moved its own
+        focus to an object of that name: "Changing locusOfFocus from ... to
+        [text | pravidla hry]" in Orca 43, "Request to set locus of focus to
+        [text: 'pravidla hry']" in Orca 48. Keys sent before Orca has
+        followed a focus that moved may find it still on the box before."""
+        def moved():
+            text = self.log.read_text(errors="replace")[since:]
+            return any(name in (m.group(1) or m.group(2) or "") for m in FOCUS.finditer(text))
+        wait_for(what, moved)
+
     def said_all(self):
         """Every stretch of text Orca's Say All has read so far."""
         return SAY_ALL.findall(self.log.read_text(errors="replace"))
@@ -120,11 +140,14 @@ def screen_reader(x, log):
         shutil.rmtree(home, ignore_errors=True)
 
 
-def read_rules(x, orca):
+def read_rules(x, orca, key_may_type=False):
     """Reads the rules box, which has the keyboard, as a player does with
     Orca: line by line with the down arrow, each line heard whole, then back
     to the start and all of it with Orca's Say All (the keypad's plus), to
-    its last words."""
+    its last words. key_may_type: the keypad's plus may reach the game as
+    well, and type its "+" before the rules are read (Orca 48 under a nested
+    GNOME Shell whose own accessibility bridge is off cannot hold the key
+    back)."""
     import game_texts
     for number, line in enumerate(game_texts.RULES[1:], start=2):
         x.xdotool("key", "Down")
@@ -138,8 +161,11 @@ def read_rules(x, orca):
     x.xdotool("key", "KP_Add")
     whole = " ".join(game_texts.RULES)
 
+    # Orca 48 reads on past the rules, into the controls after them.
     def read():
         said = " ".join(" ".join(orca.said_all()[before:]).split())
-        assert whole.startswith(said), f"Say All read {said!r}, not the rules"
-        return said == whole
+        if key_may_type and said.startswith("+"):
+            said = said[1:]
+        assert whole.startswith(said) or said.startswith(whole + " "), f"Say All read {said!r}, not the rules"
+        return said.startswith(whole)
     wait_for("Say All to read the rules to their last words", read)
