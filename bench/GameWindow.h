@@ -1,7 +1,7 @@
 #pragma once
 
+#include "AppShell.h"
 #include "Unit2.h"
-#include "start/AppShell.h"
 
 #include <QApplication>
 #include <QPushButton>

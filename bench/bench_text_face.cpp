@@ -6,9 +6,9 @@
 // line a field and text.
 //
 // usage: bench_text_face (headless: QT_QPA_PLATFORM=offscreen)
+#include "AppShell.h"
 #include "fields/RulesTextBox.h"
 #include "fields/WaterField.h"
-#include "start/AppShell.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -3,8 +3,8 @@
 // milliseconds since ZAVILTOR_STEPS_T0, the CLOCK_MONOTONIC nanoseconds at
 // which the runner (bench/startup_steps.py) started the process. Only the
 // watch over a display that never answers is left out of createApplication.
+#include "AppShell.h"
 #include "Unit2.h"
-#include "start/AppShell.h"
 #include "start/QtTranslation.h"
 #include "start/WindowIcons.h"
 

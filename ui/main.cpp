@@ -1,5 +1,5 @@
+#include "AppShell.h"
 #include "Unit2.h"
-#include "start/AppShell.h"
 #include "start/WindowIcons.h"
 
 int main(int argc, char* argv[])

@@ -1,7 +1,7 @@
+#include "AppShell.h"
 #include "ContextMenu.h"
 #include "Unit2.h"
 #include "fields/WaterField.h"
-#include "start/AppShell.h"
 #include "start/QtTranslation.h"
 #include "start/StartupMessages.h"
 #include "start/WindowIcons.h"

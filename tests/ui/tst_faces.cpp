@@ -20,10 +20,10 @@
 // - the rules' font size is in points, where Qt's text edit says -1pt for
 //   a font sized in pixels; where there is no text, its run is an empty one
 //   at the start (Qt's text edit answers -1).
+#include "AppShell.h"
 #include "Unit2.h"
 #include "fields/RulesTextBox.h"
 #include "fields/WaterField.h"
-#include "start/AppShell.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>

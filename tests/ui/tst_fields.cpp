@@ -1,8 +1,8 @@
 // The two text fields on their own, without the window: their limits and
 // their undo histories.
+#include "AppShell.h"
 #include "fields/RulesTextBox.h"
 #include "fields/WaterField.h"
-#include "start/AppShell.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,3 +1,4 @@
+#include "AppShell.h"
 #include "BoxAnswerer.h"
 #include "ContextMenu.h"
 #include "Game.h"
@@ -5,7 +6,6 @@
 #include "boxes/MessageBoxes.h"
 #include "fields/RulesTextBox.h"
 #include "fields/WaterField.h"
-#include "start/AppShell.h"
 #include "start/WindowIcons.h"
 
 #include <QAccessible>

@@ -6,12 +6,12 @@
 // other, so that a run meant for a Czech desktop cannot quietly type points.
 // ZAVILTOR_SOAK_STEPS and ZAVILTOR_SOAK_SEED change the run; the slowest step
 // is reported.
+#include "AppShell.h"
 #include "BoxAnswerer.h"
 #include "Game.h"
 #include "Unit2.h"
 #include "boxes/MessageBoxes.h"
 #include "fields/WaterField.h"
-#include "start/AppShell.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>

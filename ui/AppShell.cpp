@@ -1,15 +1,15 @@
 #include "AppShell.h"
 
 #include "Announcer.h"
-#include "CommandLine.h"
-#include "DesktopTextScale.h"
 #include "Fonts.h"
-#include "QtTranslation.h"
-#include "StartupMessages.h"
-#include "StartupWatchdog.h"
-#include "WindowIcons.h"
 #include "boxes/MessageBoxes.h"
 #include "fields/FieldAccessibility.h"
+#include "start/CommandLine.h"
+#include "start/DesktopTextScale.h"
+#include "start/QtTranslation.h"
+#include "start/StartupMessages.h"
+#include "start/StartupWatchdog.h"
+#include "start/WindowIcons.h"
 
 #include <QAccessible>
 #include <QFileInfo>
