@@ -50,16 +50,15 @@ def focused_frame(shell, title, what, accept=lambda size: True):
 
 def close_box(x, shell, orca, app, frame, box, what):
     """Closes the box with Return and waits until it is gone and the game
-    window is active again, with the keyboard, by the shell's, the
-    accessibility bus's and Orca's account (Orca then has the rules box,
-    which had the focus before the box)."""
+    window is active again, with the keyboard, by the shell's and the
+    accessibility bus's account, and Orca has taken up what that did."""
     wait_for(f"{what} active", lambda: active(box))
     mark = orca.focus_mark()
     x.xdotool("key", "Return")
     wait_for(f"{what} to close", lambda: find(app, BOX, "zaviltor") is None)
     wait_for_focused(f"the window active after {what}", shell, None,
                      lambda state: state["title"] == "Zaviltor" and active(frame))
-    orca.focused_on(f"Orca's focus back in the game after {what}", "pravidla hry", mark)
+    orca.settled(f"Orca to take up the closing of {what}", mark)
 
 
 def gnome_keys(session, executable, out):

@@ -173,7 +173,11 @@ def _gnome_session(x):
     start-up where there is none. Yields the shell's environment. The
     shell's own accessibility bridge is off: nested, the shell's stage is a
     window of the X server that keeps the X server's focus, and Orca 48
-    takes it for the active window and hears nothing of the game."""
+    takes it for the active window and hears nothing of the game. So is that
+    of mutter-x11-frames, the GTK 4 program that draws X11 windows' frames
+    in GNOME 44 and later: Orca 48 takes a frame's activation, which comes
+    after the game window's own, for the active window, and ignores the
+    game's focus ("Ignoring event. Not for active window")."""
     home = tempfile.mkdtemp(prefix="zaviltor-shell-home-")
     _shell_home(home)
     system_bus, address = start_reporting(
@@ -181,7 +185,7 @@ def _gnome_session(x):
     try:
         yield dict(x.env(), HOME=home, XDG_CURRENT_DESKTOP="GNOME", GSETTINGS_BACKEND="keyfile",
                    XDG_CONFIG_HOME=os.path.join(home, ".config"), XDG_DATA_HOME=os.path.join(home, ".local/share"),
-                   DBUS_SYSTEM_BUS_ADDRESS=address, NO_AT_BRIDGE="1")
+                   DBUS_SYSTEM_BUS_ADDRESS=address, NO_AT_BRIDGE="1", GTK_A11Y="none")
     finally:
         system_bus.terminate()
         system_bus.wait(timeout=10)

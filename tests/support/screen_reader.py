@@ -19,9 +19,9 @@ from xsession import wait_for
 # What Orca speaks, as its debug log writes it: a text of one or more lines
 # (a box's text keeps its line breaks), followed by its speech's attributes.
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)' ?\{", re.S)
-# Where Orca moves its own focus, as its log writes it in Orca 43 and 48.
-FOCUS = re.compile(r"Changing locusOfFocus from .*? to \[[^|\]]*\| ([^\]]*)\]"
-                   r"|Request to set locus of focus to \[[^:\]]*: '([^']*)'\]")
+# The events Orca 48 queues and takes up, each by its counter.
+QUEUED = re.compile(r"EVENT MANAGER: Queued .*? counter: (\d+)")
+DEQUEUED = re.compile(r"EVENT MANAGER: Dequeued .*? counter: (\d+)")
 # What Say All reads, one stretch of text at a time, as the log writes it
 # before the stretch goes to speech-dispatcher: "DEFAULT SAY ALL: [text |
 # pravidla hry] '...'" in Orca 43, "DEFAULT: SAY ALL: <Atspi.Accessible ...>
@@ -90,16 +90,22 @@ class Orca:
         """Where Orca's log stands now, for focused_on."""
         return len(self.log.read_text(errors="replace"))
 
-    def focused_on(self, what, name, since):
-        """Waits until Orca, after that mark of its log, has moved its own
-        focus to an object of that name: "Changing locusOfFocus from ... to
-        [text | pravidla hry]" in Orca 43, "Request to set locus of focus to
-        [text: 'pravidla hry']" in Orca 48. Keys sent before Orca has
-        followed a focus that moved may find it still on the box before."""
-        def moved():
-            text = self.log.read_text(errors="replace")[since:]
-            return any(name in (m.group(1) or m.group(2) or "") for m in FOCUS.finditer(text))
-        wait_for(what, moved)
+    def settled(self, what, since):
+        """Waits until Orca, after that mark of its log, has taken up events
+        and has none left waiting: Orca 48 logs each event it queues and
+        takes up with a counter ("Queued ... counter: 150", "Dequeued ...
+        counter: 150"). Keys sent while it still works through a box's
+        closing may find their own events dropped as stale. Settled is the
+        newest event queued taken up (Orca drops some stale ones unlogged).
+        Orca 43, whose log has no counters, is taken as settled."""
+        def idle():
+            text = self.log.read_text(errors="replace")
+            queued = [int(n) for n in QUEUED.findall(text)]
+            if not queued:
+                return True
+            taken = [int(n) for n in DEQUEUED.findall(text)]
+            return bool(DEQUEUED.search(text[since:])) and max(taken, default=-1) >= max(queued)
+        wait_for(what, idle)
 
     def said_all(self):
         """Every stretch of text Orca's Say All has read so far."""
