@@ -223,6 +223,9 @@ void TForm2::setCount(QLabel* count, const QLabel* title, std::int32_t value)
 
 // The designed size includes the window manager's frame, whose margins are
 // known only once the window is shown and framed; refit whenever they change.
+// Where Qt draws the frame itself (Wayland), it may make it after the window
+// was shown and activated, and the window neither moves nor is told: the next
+// frame painted is then where the new margins are first seen.
 void TForm2::fitOuterSize()
 {
     const QWindow* window = windowHandle();
@@ -241,7 +244,8 @@ bool TForm2::event(QEvent* event)
     switch (event->type()) {
     case QEvent::Show:
     case QEvent::Move:
-    case QEvent::WindowActivate: fitOuterSize(); break;
+    case QEvent::WindowActivate:
+    case QEvent::UpdateRequest: fitOuterSize(); break;
     default: break;
     }
     return QMainWindow::event(event);

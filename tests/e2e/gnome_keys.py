@@ -83,7 +83,10 @@ def gnome_keys(session, executable, out):
                 # the inside and no more than a caption bar and borders. The
                 # accessibility bus has the inside in Qt's unscaled pixels.
                 f = float(scale)
-                wait_for("the game fitted to its frame", lambda: tuple(extents(frame)[2:]) != (345, 412))
+                try:
+                    wait_for("the game fitted to its frame", lambda: tuple(extents(frame)[2:]) != (345, 412), 60)
+                except AssertionError as error:
+                    raise AssertionError(f"{error}; the shell's focused window: {shell.focused_window(None)}") from None
 
                 # Qt 6.8's frame on Wayland counts its shadow, 10 unscaled
                 # pixels each side, in the frame margins the game fits by:
