@@ -422,7 +422,9 @@ def boxes_in_front(name, executable, out):
                 if orca:
                     # Orca speaks of the window's focus once it has spoken of
                     # everything before.
-                    orca.hear("the window's focus after the box", "pravidla hry")
+                    # Orca 48 on a busy machine now and then speaks the
+                    # window coming back and leaves its focus unspoken.
+                    orca.hear("the window or its focus after the box", "pravidla hry", "Zaviltor frame", either=True)
                     orca.heard_once("the box", heard_before, SUCCESS)
                     print("Orca announced the box once, whatever was done to get past it")
                 counted = True

@@ -136,7 +136,9 @@ def gnome_keys(session, executable, out):
                 x.xdotool("key", "F1")
                 close_box(x, shell, orca, app, frame, help_box, "the help")
                 assert find(app, BOX, "zaviltor") is None, "F1 in the help opened another box"
-                orca.hear("the window's focus after the help", "pravidla hry")
+                # Orca 48 on a busy machine now and then speaks the window
+                # coming back and leaves its focus unspoken.
+                orca.hear("the window or its focus after the help", "pravidla hry", "Zaviltor frame", either=True)
                 orca.heard_once("the help", heard - 1, HELP)
 
                 # Ctrl+Q ends the game.

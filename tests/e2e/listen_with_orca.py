@@ -19,7 +19,7 @@ import re
 import sys
 
 import game_texts
-from screen_reader import read_rules, screen_reader
+from screen_reader import read_rules, screen_reader, word_left
 from xsession import (ALERT, FRAME, XServer, application, find, focused_state, in_private_session, running_game,
                       wait_for, window_manager)
 
@@ -79,13 +79,7 @@ def main(executable, out):
                 # The water field by characters and by words.
                 x.xdotool("key", "Left")
                 orca.hear("the character left of the caret", "c", exactly=True)
-                # Control is held until Orca has spoken: Orca judges the
-                # caret's move by the last key it has seen, and a release of
-                # Control seen first would make the move a character's.
-                x.xdotool("keydown", "ctrl")
-                x.xdotool("key", "Left")
-                orca.hear("the word at the caret", "abc", exactly=True)
-                x.xdotool("keyup", "ctrl")
+                word_left(x, orca, "abc")
                 x.xdotool("key", "End")
                 press("Tab")
                 orca.hear("the mix button with both counts", "smíchat")

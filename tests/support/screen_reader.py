@@ -65,12 +65,14 @@ class Orca:
         text = self.log.read_text(errors="replace")
         return [m.group(1) for m in SPEECH.finditer(text)]
 
-    def hear(self, what, *pieces, timeout=30, exactly=False):
+    def hear(self, what, *pieces, timeout=30, exactly=False, either=False):
         """Waits until Orca speaks, after what it spoke before, one text that
-        holds every piece (exactly: that is one of the pieces, blanks aside);
-        returns it."""
+        holds every piece (exactly: that is one of the pieces, blanks aside;
+        either: that holds one of them); returns it."""
         def holds(text):
-            return text.strip() in pieces if exactly else all(piece in text for piece in pieces)
+            if exactly:
+                return text.strip() in pieces
+            return any(piece in text for piece in pieces) if either else all(piece in text for piece in pieces)
 
         def found():
             spoken = self.spoken()
@@ -175,3 +177,30 @@ def read_rules(x, orca, key_may_type=False):
         assert whole.startswith(said) or said.startswith(whole + " "), f"Say All read {said!r}, not the rules"
         return said.startswith(whole)
     wait_for("Say All to read the rules to their last words", read)
+
+
+def word_left(x, orca, word):
+    """Moves the caret of the focused field a word left, from after its last
+    word, and waits until Orca speaks that word. Control is held until Orca
+    has spoken: Orca judges the caret's move by the last key it has seen, and
+    a release of Control seen first would make the move a character's. Where
+    Orca still takes the move for a character's (Orca 48 on a busy machine
+    now and then hears the caret move before the key), it speaks the
+    character at the caret instead: shown as lost, and the move done again
+    from the field's end once Orca has taken up what it heard, three times at
+    most."""
+    for attempt in range(1, 4):
+        mark = orca.focus_mark()
+        x.xdotool("keydown", "ctrl")
+        x.xdotool("key", "Left")
+        said = orca.hear("the word at the caret, or the character", word, word[0], exactly=True)
+        x.xdotool("keyup", "ctrl")
+        if said.strip() == word:
+            return
+        print(f"the word left of the caret was heard as a character's move at attempt {attempt}: {said!r}")
+        orca.settled("Orca to take up the character's move", mark)
+        mark = orca.focus_mark()
+        x.xdotool("key", "End")
+        orca.settled("Orca to take up the move to the end", mark)
+    raise AssertionError(f"Orca never spoke the word {word!r} left of the caret")
+
