@@ -49,29 +49,31 @@ def surface_under(x, log, point):
     game is told; None and the point if over none of the game's. The pointer
     goes to the screen's corner (Weston in X11 told the game of no move
     before the pointer had been there once), then three pixels right of the
-    point, and once the game has been told of that, to the point: the game's
-    event for the last move is known by its step, left by three. A
-    compositor may tell of several moves at once (Weston 14 in X11 does),
-    which is why each move waits for its own event."""
+    point, and once the game has been told of a move, to the point: the
+    game's events for the last two moves are known by their step, left by
+    three, among whatever else comes. A compositor may tell of several moves
+    at once (Weston 14 in X11 does), and on a busy machine tells of a move
+    late, which is why the second move waits for the first's news, and why
+    a try that shows no such step is tried again, three times at most."""
     px, py = point
 
-    def moved_to(there):
-        """Moves the pointer there; returns the game's event for it, or None
-        where the game is told of no move within a few seconds."""
-        before = len(pointer_events(log))
-        x.xdotool("mousemove", *there)
-        try:
-            return wait_for(f"the game told of the pointer at {there}",
-                            lambda: (events := pointer_events(log)[before:]) and events[-1], 3)
-        except AssertionError:
-            return None
+    def stepped(before):
+        events = pointer_events(log)[before:]
+        for (s1, x1, y1), (s2, x2, y2) in zip(events, events[1:]):
+            if s1 == s2 and y1 == y2 and x1 - x2 == 3:
+                return s2, (int(x2), int(y2))
+        return None
 
     for _ in range(3):
         x.xdotool("mousemove", 1, 1)
-        beside = moved_to((px + 3, py))
-        at = moved_to((px, py)) if beside else None
-        if beside and at and at[0] == beside[0] and at[2] == beside[2] and beside[1] - at[1] == 3:
-            return at[0], (int(at[1]), int(at[2]))
+        before = len(pointer_events(log))
+        x.xdotool("mousemove", px + 3, py)
+        try:
+            wait_for(f"the game told of the pointer beside {point}", lambda: len(pointer_events(log)) > before, 5)
+            x.xdotool("mousemove", px, py)
+            return wait_for(f"the pointer's step onto {point}", lambda: stepped(before), 5)
+        except AssertionError:
+            continue
     return None, point
 
 
