@@ -53,7 +53,7 @@ def close_box(x, shell, orca, app, frame, box, what):
     window is active again, with the keyboard, by the shell's and the
     accessibility bus's account, and Orca has taken up what that did."""
     wait_for(f"{what} active", lambda: active(box))
-    mark = orca.focus_mark()
+    mark = orca.log_mark()
     x.xdotool("key", "Return")
     wait_for(f"{what} to close", lambda: find(app, BOX, "zaviltor") is None)
     wait_for_focused(f"the window active after {what}", shell, None,

@@ -88,8 +88,8 @@ class Orca:
             sys.stderr.write("the end of Orca's debug log:\n" + "\n".join(tail) + "\n")
             raise AssertionError(f"Orca never said {pieces!r}; it said {self.spoken()[self.heard:]!r}") from None
 
-    def focus_mark(self):
-        """Where Orca's log stands now, for focused_on."""
+    def log_mark(self):
+        """Where Orca's log stands now, for settled."""
         return len(self.log.read_text(errors="replace"))
 
     def settled(self, what, since):
@@ -190,7 +190,7 @@ def word_left(x, orca, word):
     from the field's end once Orca has taken up what it heard, three times at
     most."""
     for attempt in range(1, 4):
-        mark = orca.focus_mark()
+        mark = orca.log_mark()
         x.xdotool("keydown", "ctrl")
         x.xdotool("key", "Left")
         said = orca.hear("the word at the caret, or the character", word, word[0], exactly=True)
@@ -199,7 +199,7 @@ def word_left(x, orca, word):
             return
         print(f"the word left of the caret was heard as a character's move at attempt {attempt}: {said!r}")
         orca.settled("Orca to take up the character's move", mark)
-        mark = orca.focus_mark()
+        mark = orca.log_mark()
         x.xdotool("key", "End")
         orca.settled("Orca to take up the move to the end", mark)
     raise AssertionError(f"Orca never spoke the word {word!r} left of the caret")

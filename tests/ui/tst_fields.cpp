@@ -54,6 +54,14 @@ struct EitherField {
         else
             rules.setPlainText(text);
     }
+
+    // Gives the field that size and shows it; returns whether it was exposed.
+    bool shownAt(QSize size)
+    {
+        widget->resize(size);
+        widget->show();
+        return QTest::qWaitForWindowExposed(widget);
+    }
 };
 
 } // namespace
@@ -119,9 +127,7 @@ private Q_SLOTS:
         WaterField& field = either.water;
         RulesTextBox& box = either.rules;
         QWidget* widget = either.widget;
-        widget->resize(200, 60);
-        widget->show();
-        QVERIFY(QTest::qWaitForWindowExposed(widget));
+        QVERIFY(either.shownAt(QSize(200, 60)));
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
         QVERIFY(face && face->textInterface() && face->editableTextInterface());
         QAccessibleTextInterface* reading = face->textInterface();
@@ -335,9 +341,7 @@ private Q_SLOTS:
         WaterField& field = either.water;
         RulesTextBox& box = either.rules;
         QWidget* widget = either.widget;
-        widget->resize(water ? 121 : 273, water ? 21 : 121);
-        widget->show();
-        QVERIFY(QTest::qWaitForWindowExposed(widget));
+        QVERIFY(either.shownAt(QSize(water ? 121 : 273, water ? 21 : 121)));
         if (water)
             field.setCursorPosition(0);
         widget->repaint();
@@ -399,9 +403,7 @@ private Q_SLOTS:
         WaterField& field = either.water;
         RulesTextBox& box = either.rules;
         QWidget* widget = either.widget;
-        widget->resize(121, water ? 21 : 121);
-        widget->show();
-        QVERIFY(QTest::qWaitForWindowExposed(widget));
+        QVERIFY(either.shownAt(QSize(121, water ? 21 : 121)));
         if (water)
             field.setCursorPosition(scrolled ? int(text.size()) : 0);
         else
