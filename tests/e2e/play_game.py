@@ -436,6 +436,24 @@ def wayland_boxes(executable, out):
             print(f"on Wayland the box, xdg_toplevel {made[-1][0]}, is a child of the window, xdg_toplevel {made[0][0]}")
 
 
+def click_ok_until_closed(x, app, what):
+    """Clicks the open box's OK, where the accessibility bus says it is now,
+    until the box has closed, three times at most: on a busy machine a
+    click that comes while the box is still being placed misses it. Each
+    miss is shown."""
+    for attempt in range(1, 4):
+        box = find(app, BOX, "zaviltor")
+        if box is None:
+            return
+        x.xdotool("mousemove", *centre(find(box, PUSH_BUTTON, "OK")), "click", "1")
+        try:
+            wait_for(f"{what} to close", lambda: find(app, BOX, "zaviltor") is None, 10)
+            return
+        except AssertionError:
+            print(f"{what}: the click on OK missed at attempt {attempt}")
+    raise AssertionError(f"{what} never closed by a click on its OK")
+
+
 def at_spi_insertions(executable):
     """Assistive technology's ways into both fields, called over the
     accessibility bus as an on-screen keyboard or a dictation tool calls
@@ -485,8 +503,7 @@ def at_spi_insertions(executable):
                         assert warning is not None, f"{row}: no warning in the box"
                         assert f"{len(incoming):,}".replace(",", "\u00a0") in warning.name, f"{row}: {warning.name!r}"
                         assert text_of(node) == before, f"{row}: the field changed to {len(text_of(node))} characters"
-                        x.xdotool("mousemove", *centre(find(box, PUSH_BUTTON, "OK")), "click", "1")
-                        wait_for(f"{row}: the warning to close", lambda: find(app, BOX, "zaviltor") is None)
+                        click_ok_until_closed(x, app, f"{row}: the warning")
                     print(f"{row}: {'taken' if fits else 'refused with the warning'}")
         stop(clipboard)
 
@@ -542,8 +559,7 @@ def at_spi_text(executable):
             boxes = [child for child in app if child is not None and child.getRole() in BOX]
             assert len(boxes) == 1, f"{field}: {len(boxes)} boxes after 20 refused insertions"
             assert text_of(node) == "15", f"{field}: the field changed to {len(text_of(node))} characters"
-            x.xdotool("mousemove", *centre(find(boxes[0], PUSH_BUTTON, "OK")), "click", "1")
-            wait_for(f"{field}: the warning to close", lambda: find(app, BOX, "zaviltor") is None)
+            click_ok_until_closed(x, app, f"{field}: the warning")
             print(f"{field}: 20 refused insertions opened one warning")
         # The extents of a full water field, character by character in Qt's
         # bridge: from its first character to its last, each where the
