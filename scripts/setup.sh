@@ -64,6 +64,8 @@ test=(
     # (scripts/check-format.sh checks with that one alone)
     "clang-format-14 | clang-format"
     python3 python3-gi python3-pyatspi python3-xlib dbus at-spi2-core
+    # the debugger that shows where a game that does not end is
+    gdb
     # Unicode's own character data, which the water field's invisible characters are checked against
     unicode-data
     # a real X server for the end-to-end tests, and what drives and photographs it

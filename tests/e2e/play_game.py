@@ -708,7 +708,7 @@ def slow_start(executable, plain, case):
             game.send_signal(signal.SIGCONT)
 
             def window():
-                assert game.poll() is None, f"the game ended: {game.stderr.read()!r}"
+                assert game.poll() is None, f"the game ended with {game.returncode}: {game.stderr.read()!r}"
                 return shown(x, "Zaviltor")
             wait_for("the game's window after the stop", window, 120)
         finally:

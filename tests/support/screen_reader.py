@@ -22,6 +22,11 @@ SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)' ?\{", re.S)
 # The events Orca 48 queues and takes up, each by its counter.
 QUEUED = re.compile(r"EVENT MANAGER: Queued .*? counter: (\d+)")
 DEQUEUED = re.compile(r"EVENT MANAGER: Dequeued .*? counter: (\d+)")
+# The lines of Orca's log that tell what became of each event and what it
+# said: queued, taken up, set aside and why, the focus it set, its speech.
+STORY = re.compile(r"EVENT MANAGER: (Queued|Dequeued)|obsoleted by|Ignoring|lacks (active|showing|focused)|"
+                   r"Event is for active window|Not for active window|Setting locus|Request to set locus|"
+                   r"SPEECH OUTPUT|QT: ")
 # What Say All reads, one stretch of text at a time, as the log writes it
 # before the stretch goes to speech-dispatcher: "DEFAULT SAY ALL: [text |
 # pravidla hry] '...'" in Orca 43, "DEFAULT: SAY ALL: <Atspi.Accessible ...>
@@ -84,8 +89,12 @@ class Orca:
         try:
             return wait_for(what, found, timeout=timeout)
         except AssertionError:
-            tail = self.log.read_text(errors="replace").splitlines()[-40:]
-            sys.stderr.write("the end of Orca's debug log:\n" + "\n".join(tail) + "\n")
+            lines = self.log.read_text(errors="replace").splitlines()
+            sys.stderr.write("the end of Orca's debug log:\n" + "\n".join(lines[-40:]) + "\n")
+            # What Orca heard and did with it, over the last events: enough
+            # to tell an event that never came from one Orca set aside.
+            story = [line for line in lines if STORY.search(line)][-150:]
+            sys.stderr.write("Orca's events and speech, the last of them:\n" + "\n".join(story) + "\n")
             raise AssertionError(f"Orca never said {pieces!r}; it said {self.spoken()[self.heard:]!r}") from None
 
     def log_mark(self):

@@ -174,9 +174,27 @@ def running_game(command, env, **popen):
 
 
 def ended_cleanly(game):
-    """Waits for the game to end by itself and checks its exit code."""
-    code = game.wait(timeout=TIMEOUT)
+    """Waits for the game to end by itself and checks its exit code; where it
+    does not end, says where its threads are."""
+    try:
+        code = game.wait(timeout=TIMEOUT)
+    except subprocess.TimeoutExpired:
+        raise AssertionError(f"the game did not end in {TIMEOUT} s; its threads:\n{threads_of(game.pid)}") from None
     assert code == 0, f"exit code {code}"
+
+
+def threads_of(pid):
+    """Where the process's threads are: their stacks where gdb is there, else
+    each thread's state and the kernel's wait channel."""
+    if shutil.which("gdb"):
+        return subprocess.run(["gdb", "-p", str(pid), "-batch", "-ex", "thread apply all bt"],
+                              capture_output=True, text=True, timeout=120).stdout
+    lines = []
+    for task in sorted(os.listdir(f"/proc/{pid}/task")):
+        with open(f"/proc/{pid}/task/{task}/stat") as stat, open(f"/proc/{pid}/task/{task}/wchan") as wchan:
+            fields = stat.read().rsplit(")", 1)
+            lines.append(f"{task} {fields[0].split('(', 1)[1]}: {fields[1].split()[0]} in {wchan.read() or '-'}")
+    return "\n".join(lines)
 
 
 def stop(game):
