@@ -70,10 +70,16 @@ def gnome_keys(session, executable, out):
         x = stack.enter_context(XServer(size="1024x768x24"))
         shell = stack.enter_context(gnome_shell_nested(x, "1024x768") if session == "wayland" else gnome_shell_x11(x))
         shell.ready()
-        orca = stack.enter_context(screen_reader(x, out / f"orca-gnome-{session}-keys-debug.log"))
         for scale in SCALES:
             env = shell.env(**gnome_settings(folder / scale, scale))
-            with running_game(executable, env) as (game, app):
+            # A screen reader of its own for each game: Orca 48 keeps the
+            # objects it has found dead by their address in its own memory,
+            # for a minute, and takes a new object made at a dead one's
+            # address for dead, and presents nothing of it. A game started
+            # after another ended has its objects at the addresses of the
+            # last game's.
+            with screen_reader(x, out / f"orca-gnome-{session}-keys-{scale}-debug.log") as orca, \
+                    running_game(executable, env) as (game, app):
                 frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
                 # The window's outer size, frame included, scaled: that much
                 # larger than unscaled. The game fits its window to the
@@ -136,9 +142,7 @@ def gnome_keys(session, executable, out):
                 x.xdotool("key", "F1")
                 close_box(x, shell, orca, app, frame, help_box, "the help")
                 assert find(app, BOX, "zaviltor") is None, "F1 in the help opened another box"
-                # Orca 48 on a busy machine now and then speaks the window
-                # coming back and leaves its focus unspoken.
-                orca.hear("the window or its focus after the help", "pravidla hry", "Zaviltor frame", either=True)
+                orca.hear("the focus back in the window after the help", "pravidla hry")
                 orca.heard_once("the help", heard - 1, HELP)
 
                 # Ctrl+Q ends the game.
