@@ -22,9 +22,6 @@ SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)' ?\{", re.S)
 # The events Orca 48 queues and takes up, each by its counter.
 QUEUED = re.compile(r"EVENT MANAGER: Queued .*? counter: (\d+)")
 DEQUEUED = re.compile(r"EVENT MANAGER: Dequeued .*? counter: (\d+)")
-# Orca 48 holding an object for dead, and letting go of every such object.
-DEAD = "AXObject: Adding to known dead objects"
-CLEARED = "AXObject: Clearing local cache."
 # The lines of Orca's log that tell what became of each event and what it
 # said: queued, taken up, set aside and why, the focus it set, its speech.
 STORY = re.compile(r"EVENT MANAGER: (Queued|Dequeued)|obsoleted by|Ignoring|lacks (active|showing|focused)|"
@@ -120,19 +117,6 @@ class Orca:
             taken = [int(n) for n in DEQUEUED.findall(text)]
             return bool(DEQUEUED.search(text[since:])) and max(taken, default=-1) >= max(queued)
         wait_for(what, idle)
-
-    def without_the_dead(self, what):
-        """Waits until Orca holds no object for dead. Orca 48 keeps the
-        objects it has found dead ("Adding to known dead objects") by their
-        address in its own memory until it clears that store, once a minute
-        ("Clearing local cache"); a new object made at a dead one's address,
-        as the objects of a game started after another ended are, is taken
-        for dead until then, and Orca presents nothing of it. Orca 43 keeps
-        no such store."""
-        def clear():
-            text = self.log.read_text(errors="replace")
-            return text.rfind(DEAD) <= text.rfind(CLEARED)
-        wait_for(what, clear, timeout=90)
 
     def said_all(self):
         """Every stretch of text Orca's Say All has read so far."""
