@@ -1,5 +1,6 @@
 #include "AppShell.h"
 #include "Unit2.h"
+#include "start/EndWatchdog.h"
 #include "start/WindowIcons.h"
 
 int main(int argc, char* argv[])
@@ -11,5 +12,7 @@ int main(int argc, char* argv[])
         Qt::QueuedConnection);
     zaviltor::addIconSizesAfterFirstFrame(Form2);
     Form2.show();
-    return app->exec();
+    const int exitCode = app->exec();
+    zaviltor::endWatchdog::boundTheEnd(exitCode);
+    return exitCode;
 }

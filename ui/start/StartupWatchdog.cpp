@@ -2,6 +2,7 @@
 
 #include "FirstEvent.h"
 #include "StartServers.h"
+#include "ThreadProgress.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -12,7 +13,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <fstream>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -38,43 +38,6 @@ struct Watch {
 };
 Watch* watch = nullptr;
 
-// What the kernel says of a thread: its state (R running, S sleeping, D
-// waiting for a device, T and t stopped) and how often it has given up
-// the processor, which it does each time it waits and is woken.
-struct Progress {
-    char state = '?';
-    unsigned long long switches = 0;
-};
-
-std::optional<Progress> progressOf(pid_t thread)
-{
-    std::ifstream status("/proc/self/task/" + std::to_string(thread) + "/status");
-    if (!status)
-        return std::nullopt;
-    Progress progress;
-    bool read = false;
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("State:", 0) == 0) {
-            const std::size_t letter = line.find_first_not_of(" \t", 6);
-            progress.state = letter == std::string::npos ? '?' : line[letter];
-            read = true;
-        } else if (line.rfind("voluntary_ctxt_switches:", 0) == 0
-                   || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
-            progress.switches += std::stoull(line.substr(line.find(':') + 1));
-        }
-    }
-    return read ? std::optional(progress) : std::nullopt;
-}
-
-// Whether the thread has moved on since it was last seen: it runs, is
-// stopped (the player or a debugger stopped it, and the watch is not the
-// start's to end then), or was woken in between.
-bool movedOn(const Progress& before, const Progress& now)
-{
-    return now.state == 'R' || now.state == 'T' || now.state == 't'
-        || now.switches != before.switches;
-}
-
 [[noreturn]] void cannotStart(const StartServer& server)
 {
     const std::string line = "zaviltor: hru nelze spustit: " + server.name + " neodpovídá už "
@@ -85,13 +48,13 @@ bool movedOn(const Progress& before, const Progress& now)
 
 void watchTheStart(Watch& state, pid_t start, std::vector<StartServer> servers)
 {
-    std::optional<Progress> last = progressOf(start);
+    std::optional<ThreadProgress> last = progressOf(start);
     int silent = 0;
     std::unique_lock lock(state.mutex);
     while (last) {
         if (state.over.wait_for(lock, std::chrono::seconds(1), [&state] { return state.ended; }))
             return;
-        const std::optional<Progress> now = progressOf(start);
+        const std::optional<ThreadProgress> now = progressOf(start);
         if (!now)
             return;
         silent = movedOn(*last, *now) ? 0 : silent + 1;
