@@ -4,7 +4,7 @@
 # upstream version is this one (scripts/package.sh checks). The commit that
 # changes this file is the release; the commits after it build snapshots
 # (cmake/Version.cmake).
-set(ZAVILTOR_RELEASE_VERSION 1.1.0)
+set(ZAVILTOR_RELEASE_VERSION 1.1.1)
 set(ZAVILTOR_RELEASE_DATE 2027-01-02)
 
 if(NOT ZAVILTOR_RELEASE_VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+$")
