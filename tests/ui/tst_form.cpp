@@ -681,9 +681,10 @@ private Q_SLOTS:
         QCOMPARE(counts(), boxes ? QStringLiteral("1/0") : QStringLiteral("0/0"));
     }
 
-    // Line breaks and tabs become what a single line shows; the characters
-    // that take no room on screen are dropped, so that the number read is
-    // the number shown.
+    // Line breaks become what a single line shows; a tab stays, and fails
+    // the mix as typed; the characters that take no room on screen are
+    // dropped, so that the number read is the number shown. A failed mix
+    // counts nothing.
     void theWaterFieldNeverHoldsACharacterItDoesNotShow_data()
     {
         QTest::addColumn<QString>("pasted");
@@ -713,9 +714,12 @@ private Q_SLOTS:
             << "errorBox";
         QTest::newRow("a next-line control at the end") << with("140", 0x85, "") << "140"
                                                         << "messageBox";
-        QTest::newRow("a tab inside becomes a blank") << "1\t40"
-                                                      << "1 40"
-                                                      << "errorBox";
+        QTest::newRow("a tab inside stays a tab") << "1\t40"
+                                                  << "1\t40"
+                                                  << "errorBox";
+        QTest::newRow("a tab before a right amount stays a tab") << "\t140"
+                                                                 << "\t140"
+                                                                 << "errorBox";
         QTest::newRow("a right-to-left override is dropped") << with("", 0x202E, "041") << "041"
                                                              << "messageBox";
         QTest::newRow("a NUL is dropped") << with("14", 0, "0") << "140"
@@ -764,6 +768,8 @@ private Q_SLOTS:
             QCOMPARE(answerer.seen[0].text,
                      QLatin1Char('\'') + field
                          + QStringLiteral("' is not a valid floating point value."));
+        QCOMPARE(text("Label6"),
+                 box == QLatin1String("errorBox") ? QStringLiteral("0") : QStringLiteral("1"));
     }
 
     void pasteIsTakenWholeOrRefusedWhole_data()

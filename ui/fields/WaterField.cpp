@@ -28,7 +28,7 @@ bool isLineBreak(char32_t c)
 }
 
 // Characters that a single line shows as blanks.
-bool isBlanked(char32_t c) { return isLineBreak(c) || c == U'\t'; }
+bool isBlanked(char32_t c) { return isLineBreak(c); }
 
 // Unicode's Default_Ignorable_Code_Point property (DerivedCoreProperties):
 // the characters that show as nothing unless they steer their neighbours,
@@ -48,13 +48,15 @@ bool isDefaultIgnorable(char32_t c)
                        [c](const auto& range) { return c >= range.first && c <= range.second; });
 }
 
-// Characters that take no room on screen: the other controls, the format
-// characters that steer direction, joining and breaking unseen, and the
-// default-ignorable ones.
+// Characters that take no room on screen: the controls other than the tab
+// (which the field shows as a blank's room, and keeps: a text with a tab
+// in it is no number, and must fail as typed), the format characters that
+// steer direction, joining and breaking unseen, and the default-ignorable
+// ones.
 bool isInvisible(char32_t c)
 {
     const QChar::Category category = QChar::category(c);
-    return !isBlanked(c)
+    return c != U'\t' && !isBlanked(c)
         && (category == QChar::Other_Control || category == QChar::Other_Format
             || isDefaultIgnorable(c));
 }
@@ -79,7 +81,7 @@ bool needsCleaning(const QString& text)
 }
 
 // The text as a single line shows it: invisible characters dropped, then
-// line breaks at the end dropped, any other line break or tab made a blank.
+// line breaks at the end dropped, any other line break made a blank.
 // The caret at position keeps its place among the characters that stay.
 QString singleLine(const QString& text, int& position)
 {

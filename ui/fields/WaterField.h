@@ -11,10 +11,12 @@ namespace zaviltor {
 
 // The water field: a single-line edit that never holds a character it does
 // not show, nor more than MaxLength characters.
-// - Line breaks and tabs, which a single line cannot show as such, are handled
-//   as careful browsers handle a paste: line breaks at the end are dropped (a
-//   number copied with its line break still reads as that number), any other
-//   line break or tab becomes a blank. Other control characters, the
+// - Line breaks, which a single line cannot show, are handled as careful
+//   browsers handle a paste: those at the end are dropped (a number copied
+//   with its line break still reads as that number), any other becomes a
+//   blank. A tab stays a tab, as the player typed or pasted it: it takes a
+//   blank's room, and a text with one in it is no number. Other control
+//   characters, the
 //   invisible format characters (direction marks and overrides, zero-width
 //   spaces and joiners, the byte order mark) and every other character that
 //   Unicode names default-ignorable (variation selectors, the combining
