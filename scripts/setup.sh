@@ -38,15 +38,24 @@ if [[ -n $qt ]]; then
 elif [[ ! $release =~ ^(1[0-2]|[0-9])\. ]]; then
     module=()
 fi
+# Wine's free Tahoma draws the window as designed: the package recommends
+# it, and apt installs it with the package where the release has it (Debian
+# testing has no fonts-wine, and the package's Depends bring the stand-in,
+# DejaVu). The setup installs it as apt installs the package. Before apt has
+# package lists, it is taken to be there.
+designed_fonts=(fonts-wine)
+if apt-cache show qt6-base-dev >/dev/null 2>&1 && ! apt-cache show fonts-wine >/dev/null 2>&1; then
+    designed_fonts=()
+fi
 play=(
     # build the game (libxcb's declarations: the boxes' focus on X11)
     cmake ninja-build g++ pkgconf qt6-base-dev qt6-base-dev-tools libmpfr-dev libxcb1-dev
     # the Wayland module's, where it is built
     "${module[@]}" ${module[@]:+libwayland-bin}
     # run it: Qt's X11 and Wayland plugins, and the fonts of the window and its
-    # boxes; Tahoma's stand-in where the release has it, and DejaVu, which
-    # stands in for it otherwise
-    qt6-qpa-plugins qt6-wayland "fonts-wine | fonts-dejavu-core" fonts-texgyre fonts-dejavu-core
+    # boxes: Wine's Tahoma where the release has it, DejaVu, which stands in
+    # for it otherwise, and Palatino's stand-in
+    qt6-qpa-plugins qt6-wayland "${designed_fonts[@]}" fonts-dejavu-core fonts-texgyre
     # Qt's own texts, such as its context menus, in Czech
     qt6-translations-l10n
 )

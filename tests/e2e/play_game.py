@@ -50,6 +50,33 @@ def running_qt(libraries):
     return tuple(int(part) for part in versions[0])
 
 
+# Wine's free Tahoma, the window's designed font, which fonts-wine keeps
+# outside fontconfig's own folders: the game adds the file itself.
+WINE_TAHOMA = pathlib.Path("/usr/share/wine/fonts/tahoma.ttf")
+
+
+def drawn_in_wines_tahoma(game):
+    """Where Wine's Tahoma is installed (the package recommends fonts-wine,
+    which apt then installs with it, and the test setup installs it as apt
+    does), the running game draws with it: it has that very file mapped, and
+    fontconfig, told of Wine's fonts, names the same file for Tahoma. Returns
+    what it found."""
+    if not WINE_TAHOMA.exists():
+        return f"no {WINE_TAHOMA} (fonts-wine): the window draws with DejaVu Sans, which stands in for Tahoma"
+    with open(f"/proc/{game.pid}/maps") as maps:
+        fonts = {line.split(maxsplit=5)[5].strip() for line in maps if line.rstrip().endswith((".ttf", ".otf"))}
+    assert str(WINE_TAHOMA) in fonts, f"the game has not mapped {WINE_TAHOMA}, only {sorted(fonts)}"
+    with tempfile.TemporaryDirectory() as config:
+        conf = pathlib.Path(config) / "fonts.conf"
+        conf.write_text('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">\n'
+                        f"<fontconfig><include>/etc/fonts/fonts.conf</include><dir>{WINE_TAHOMA.parent}</dir>"
+                        f"<cachedir>{config}</cachedir></fontconfig>\n")
+        matched = subprocess.run(["fc-match", "-f", "%{file}", "Tahoma"], capture_output=True, text=True,
+                                 env=dict(os.environ, FONTCONFIG_FILE=str(conf)), timeout=TIMEOUT).stdout
+    assert matched == str(WINE_TAHOMA), f"fontconfig, told of Wine's fonts, names {matched!r} for Tahoma"
+    return f"drawn in Wine's Tahoma: the game has {WINE_TAHOMA} mapped, and fc-match names it for Tahoma"
+
+
 def shown_counts(frame):
     """The attempt and explosion counts, as a screen reader hears them."""
     return tuple(wait_for(title, lambda: find(frame, LABEL, startswith=title + ": ")).name.split(": ")[1]
@@ -221,6 +248,7 @@ def played_and_closed(x, game, app, out, desktop_entry):
     startup_wm_class = desktop_value(desktop_entry, "StartupWMClass")
     assert wm_class.split(", ")[1] == f'"{startup_wm_class}"', (wm_class, startup_wm_class)
     x.screenshot(out / "zaviltor-framed.png", crop="360x430+0+0")
+    print(drawn_in_wines_tahoma(game))
     # One mix first, so that the counts are not where they started.
     button2 = wait_for("the mix button", lambda: find(app, PUSH_BUTTON, "smíchat"))
     x.xdotool("mousemove", *centre(button2), "click", "1")
