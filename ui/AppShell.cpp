@@ -14,6 +14,8 @@
 #include <QAccessible>
 #include <QFileInfo>
 
+#include <cstdlib>
+
 // The icons are compiled into this static library, whose resources register
 // only when asked; the macro must stand outside any namespace.
 static void registerResources() { Q_INIT_RESOURCE(zaviltor); }
@@ -37,6 +39,10 @@ std::unique_ptr<QApplication> createApplication(int& argc, char** argv)
     followDesktopTextScale();
     startupWatchdog::startWatching();
     auto app = applicationWithMessagesHeldBack(argc, argv);
+    if (!qtTookEveryArgument(argc, argv)) {
+        app.reset();
+        std::exit(2);
+    }
     // Asking whether assistive technology is listening starts Qt's
     // accessibility bridge, which asks the session bus; the window's first
     // widgets would ask it otherwise.

@@ -14,7 +14,9 @@ namespace zaviltor {
 QString applicationTitle(const QString& executablePath);
 
 // Reads the command line (handleCommandLine), then creates the application
-// with its title and icon and the fonts the window needs. Where it cannot
+// with its title and icon and the fonts the window needs; where Qt's
+// application leaves an argument it did not take, names it and ends the
+// process with exit code 2. Where it cannot
 // start (no display, no platform plugin, or a display, a session bus or a
 // session manager that answers nothing for 20 seconds of the start) it says
 // why in one line on standard error and ends the process with exit code 1.

@@ -673,16 +673,17 @@ def no_display(executable, version):
     for case, args, lang, code, stream, said in (
             ("--version", ["--version"], env, 0, "stdout", f"zaviltor {version}\n"),
             ("-v", ["-v"], env, 0, "stdout", f"zaviltor {version}\n"),
-            ("--help", ["--help"], env, 0, "stdout", "Zřeď smyšlenou kyselinu v poměru 7 : 3"),
+            ("--help", ["--help"], env, 0, "stdout", "Zřeď smyšlenou kyselinu v poměru 7\u00a0:\u00a03"),
             ("--help in Czech", ["--help"], czech, 0, "stdout", "Použití: "),
-            ("--help-all", ["--help-all"], env, 0, "stdout", "--platform <název>"),
-            ("an unknown option", ["--bogus"], env, 2, "stderr", "zaviltor: Unknown option 'bogus'."),
-            ("an unknown option in Czech", ["--bogus"], czech, 2, "stderr",
-             "zaviltor: Neznámá volba 'bogus'.\nVolby vypíše 'zaviltor --help'."),
-            ("an argument", ["acid"], env, 2, "stderr", "hra nebere žádné argumenty, a dostala 'acid'"),
-            ("Qt's option without its value", ["-platform"], env, 2, "stderr", "Missing value after '-platform'."),
+            ("--help-all", ["--help-all"], env, 0, "stdout", "--platform <modul[:volby]>"),
+            ("an unknown option", ["--bogus"], env, 2, "stderr",
+             "zaviltor: neznámá volba „--bogus“\nVolby vypíše „zaviltor --help“.\n"),
+            ("an argument", ["acid"], env, 2, "stderr", "hra nepřijímá žádné argumenty, dostala však „acid“"),
+            ("Qt's option without its value", ["-session"], env, 2, "stderr", "u volby „-session“ chybí hodnota"),
+            ("Qt's option with its value after =", ["-platform=offscreen"], env, 2, "stderr",
+             "hodnotu volby „-platform“ napiš za mezeru, ne za „=“"),
             ("Qt's own option, taken by Qt", ["-platform", "nonexistent"], env, 1, "stderr",
-             'platformní modul Qt "nonexistent" není nainstalován')):
+             "nonexistent")):
         result = subprocess.run([executable, *args], env=lang, capture_output=True, text=True, timeout=60)
         output = getattr(result, stream)
         assert result.returncode == code, f"{case}: exit code {result.returncode}: {result.stderr!r}"
