@@ -64,6 +64,28 @@ if ! apt-get satisfy --simulate --quiet=2 "$depends" >/dev/null; then
     exit 1
 fi
 echo "package: every dependency can be installed on the Debian it was built on"
+# apt, installing the package as it does by default (Recommends included)
+# where DejaVu is installed and Wine's fonts are not, brings fonts-wine, the
+# window's designed font, with it: asked of apt against this machine's
+# installed packages with fonts-wine left out.
+if apt-cache show fonts-wine >/dev/null 2>&1; then
+    status=$(mktemp)
+    awk 'BEGIN { RS = ""; ORS = "\n\n" } !/(^|\n)Package: fonts-wine\n/' /var/lib/dpkg/status > "$status"
+    if ! grep -q '^Package: fonts-dejavu-core$' "$status"; then
+        echo "package: fonts-dejavu-core is not installed here" >&2
+        exit 1
+    fi
+    said=$(apt-get install --simulate -o Dir::State::status="$status" "./$deb" 2>&1)
+    rm -f "$status"
+    if ! grep -q '^Inst fonts-wine ' <<<"$said"; then
+        echo "package: apt, installing it where DejaVu is and Wine's fonts are not, leaves fonts-wine out:" >&2
+        echo "$said" >&2
+        exit 1
+    fi
+    echo "package: apt installs fonts-wine with it where DejaVu is installed already"
+else
+    echo "package: this Debian has no fonts-wine: DejaVu Sans, which the package depends on, stands in for Tahoma"
+fi
 contents=$(dpkg-deb -c "$deb")
 if grep -q 'libzaviltor-wayland\.so' <<<"$contents"; then
     echo "package: ships the Wayland module (built against Qt $(dpkg-query -W -f='${Version}' qt6-base-dev))"

@@ -5,6 +5,8 @@
 # the README's test command (with --reprotest, without its quick
 # reproducibility check, which reprotest's covers); then the checks that it
 # left the game uninstalled and dpkg's architectures as they were; then the
+# package installed as apt installs it by default, which must bring Wine's
+# Tahoma, and the installed game checked to draw with it; then the
 # rules' tests on arm64, armhf and i386, which add those architectures to this
 # throwaway root; with --reprotest, beside those, Debian's reprotest, with the
 # second build as a user of its own. Stops at the first step of the test
@@ -29,6 +31,24 @@ if [ "$(dpkg --print-foreign-architectures)" != "$foreign" ]; then
     exit 1
 fi
 echo "ci: dpkg's foreign architectures are as before the test command: '${foreign:-none}'"
+# The package as a player installs it, with apt's defaults, into this root,
+# which has DejaVu: Wine's Tahoma comes with it (the test setup's copy is
+# purged first), and the installed game draws with it.
+if apt-cache show fonts-wine >/dev/null 2>&1; then
+    started=$SECONDS
+    deb=$(ls build-deb/zaviltor_*_"$(dpkg --print-architecture)".deb)
+    apt-get purge -y -qq fonts-wine >/dev/null
+    apt-get install -y -qq "./$deb" >/dev/null
+    if [ "$(dpkg-query -W -f='${db:Status-Status}' fonts-wine 2>/dev/null)" != installed ]; then
+        echo "ci: apt installed $deb without fonts-wine" >&2
+        exit 1
+    fi
+    echo "ci: apt installed fonts-wine with $deb, beside $(dpkg-query -W -f='${Package} ${Version}' fonts-dejavu-core)"
+    PYTHONPATH=tests/support /usr/bin/python3 tests/e2e/play_game.py close /usr/games/zaviltor "$(mktemp -d)" \
+        /usr/share/applications/io.github.zaviltor.Zaviltor.desktop
+    apt-get purge -y -qq zaviltor >/dev/null
+    echo "time: the package as apt installs it: $((SECONDS - started)) s"
+fi
 # reprotest and the other architectures' tests share nothing but the
 # package system, whose lock the setup waits for: they run side by side,
 # reprotest's output kept until the other architectures are done.

@@ -28,12 +28,10 @@ cp "$old" "$work/repo/"
 chmod -R a+rX "$work"
 # Chroots with /usr merged, as Debian 12 and 13 are installed; debconf's
 # own temporary folder, which apt's template extraction leaves in Debian 13
-# whatever is installed (Debian's hello too), is no file of the package's.
-# The game is installed as apt installs it by default, Recommends included,
-# into a chroot that has DejaVu already, and Wine's Tahoma must come with it
-# (scripts/piuparts/*_font). The scripts also clean the reference chroot of
-# the upgrade as piuparts' own scripts do for older releases.
-options=(--mirror="$mirror main" --merged-usr --ignore=/var/cache/debconf/tmp.ci/ --install-recommends
+# whatever is installed (Debian's hello too), is no file of the package's. The scripts clean the
+# reference chroot of the upgrade as piuparts' own scripts do for older
+# releases.
+options=(--mirror="$mirror main" --merged-usr --ignore=/var/cache/debconf/tmp.ci/
          --scriptsdir="$PWD/scripts/piuparts")
 
 piuparts "${options[@]}" --distribution=trixie --tmpdir="$work/install" \
@@ -50,7 +48,6 @@ for test in install upgrade; do
     log=$new.piuparts-$test.log
     if [ "$status" -eq 0 ]; then
         echo "piuparts: $test: $(grep -F 'INFO: PASS:' "$log" | tail -n 1 | sed 's/.*INFO: //')"
-        grep -E 'fonts-(wine|dejavu-core) |DejaVu Sans stands in' "$log" | sed 's/^.*  *//; s/^/piuparts: '"$test"': /' | sort -u || true
     else
         echo "piuparts: $test failed ($status); the end of its log, $log:" >&2
         tail -n 40 "$log" >&2
