@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # scripts/ci-in-root.sh [--reprotest]
-# What CI runs inside each fresh Debian root (.ci/run): the release tarball
-# built by itself, without debian/ and git (scripts/check-release-tarball.sh);
-# the README's test command (with --reprotest, without its quick
+# What CI runs inside each fresh Debian root (.ci/run), which
+# scripts/test-fresh-root.sh makes from the release tarball with debian/ at
+# /beside/debian: the README's test command in the bare tarball, which does
+# all that applies without debian/ (the tarball's own build is the ordinary
+# build) and says what it leaves out; then debian/ put beside the tree, as
+# Debian's source package puts it, and the test command's Debian part
+# (scripts/test-packages.sh; with --reprotest, without its quick
 # reproducibility check, which reprotest's covers); then the checks that it
 # left the game uninstalled and dpkg's architectures as they were; then the
 # package installed as apt installs it by default, which must bring Wine's
@@ -14,12 +18,18 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
-scripts/check-release-tarball.sh
-echo "time: the release tarball alone: $((SECONDS - started)) s"
-started=$SECONDS
+for left_out in debian .git .ci; do
+    if [ -e "$left_out" ]; then
+        echo "ci: the release tarball holds $left_out" >&2
+        exit 1
+    fi
+done
 foreign=$(dpkg --print-foreign-architectures)
+scripts/test.sh
+echo "ci: the test command passed in the bare release tarball; debian/ goes beside it"
+cp -r /beside/debian debian
 # With reprotest to follow, the test command leaves its quick reproducibility check to it.
-ZAVILTOR_REPROTEST_FOLLOWS=$([ "${1:-}" = --reprotest ] && echo 1 || echo 0) scripts/test.sh
+ZAVILTOR_REPROTEST_FOLLOWS=$([ "${1:-}" = --reprotest ] && echo 1 || echo 0) scripts/test-packages.sh
 echo "time: the test command: $((SECONDS - started)) s"
 if dpkg -s zaviltor >/dev/null 2>&1; then
     echo "ci: the test command left zaviltor installed" >&2

@@ -32,7 +32,10 @@ satisfied() {
 missing=false
 [ -z "$deps" ] || satisfied "$deps" || missing=true
 build_deps_missing=false
-if $build_deps && ! { command -v dpkg-checkbuilddeps >/dev/null && dpkg-checkbuilddeps >/dev/null 2>&1; }; then
+if $build_deps && [ ! -f debian/control ]; then
+    # A release tarball has no debian/: there is no package to build here.
+    echo "setup: no debian/control here (a release tarball has none): its build dependencies are left out"
+elif $build_deps && ! { command -v dpkg-checkbuilddeps >/dev/null && dpkg-checkbuilddeps >/dev/null 2>&1; }; then
     build_deps_missing=true
 fi
 $missing || $build_deps_missing || exit 0

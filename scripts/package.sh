@@ -58,6 +58,7 @@ tree=$build_dir/zaviltor-$upstream
 cp -r debian "$tree/debian"
 if [ "$version" != "$entry" ]; then
     # The build's own entry: what the tree is, on which Debian.
+    # shellcheck source=/dev/null
     release_name=$(. /etc/os-release && echo "${VERSION_CODENAME:-unstable}")
     {
         echo "zaviltor ($version) ${release_name}; urgency=medium"

@@ -36,15 +36,15 @@ options=(--mirror="$mirror main" --merged-usr --ignore=/var/cache/debconf/tmp.ci
 
 piuparts "${options[@]}" --distribution=trixie --tmpdir="$work/install" \
     --log-file="$new.piuparts-install.log" "$new" > /dev/null 2>&1 &
-install=$!
+declare -A runs=([install]=$!)
 piuparts "${options[@]}" --distribution=bookworm --distribution=trixie --tmpdir="$work/upgrade" \
     --bindmount="$work/repo" --extra-repo="deb [trusted=yes] file://$work/repo ./" \
     --log-file="$new.piuparts-upgrade.log" "$new" > /dev/null 2>&1 &
-upgrade=$!
+runs[upgrade]=$!
 failed=0
 for test in install upgrade; do
     status=0
-    wait "${!test}" || status=$?
+    wait "${runs[$test]}" || status=$?
     log=$new.piuparts-$test.log
     if [ "$status" -eq 0 ]; then
         echo "piuparts: $test: $(grep -F 'INFO: PASS:' "$log" | tail -n 1 | sed 's/.*INFO: //')"

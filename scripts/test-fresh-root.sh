@@ -8,9 +8,11 @@
 #
 # mmdebstrap makes the root from this machine's apt sources, with their suites
 # renamed for the one asked for, and does the rest through its hooks, while it
-# has /proc, /sys and /dev mounted there: the project goes in as its release
-# tarball gives it (scripts/release-tarball.sh, of the work tree as it stands:
-# no .git), with debian/ beside it and the tarball itself in build-dist/; dpkg
+# has /proc, /sys and /dev mounted there: the project goes in at /src as its
+# release tarball gives it (scripts/release-tarball.sh, of the work tree as
+# it stands: no .git), with debian/ in it (or, with ZAVILTOR_BARE_TARBALL=1,
+# at /beside/debian, for the command to put in when it will) and the
+# tarball itself in build-dist/; dpkg
 # skips its fsync calls (--dpkgopt); the command runs; the game's packages it
 # built come out into ZAVILTOR_PACKAGES_OUT, where that names a folder. The
 # root goes with mmdebstrap's run (its target is /dev/null) unless
@@ -90,7 +92,7 @@ if [ "${1:-}" = --hook ]; then
 fi
 
 if [ "$(id -u)" -ne 0 ]; then
-    exec sudo --preserve-env=CI,FUZZ_SECONDS,ZAVILTOR_KEEP_ROOT,ZAVILTOR_APT_CACHE,ZAVILTOR_IGNORE_VALID_UNTIL,ZAVILTOR_PACKAGES_OUT \
+    exec sudo --preserve-env=CI,FUZZ_SECONDS,ZAVILTOR_KEEP_ROOT,ZAVILTOR_APT_CACHE,ZAVILTOR_IGNORE_VALID_UNTIL,ZAVILTOR_PACKAGES_OUT,ZAVILTOR_BARE_TARBALL \
         "$0" "$@"
 fi
 
@@ -129,12 +131,17 @@ if [ ${#sources[@]} -eq 0 ]; then
     exit 1
 fi
 
-# The project as its release tarball gives it, with debian/ and the tarball.
-mkdir -p "$work/project/debian"
+# The project as its release tarball gives it, with the tarball, and with
+# debian/ in it, or beside it where ZAVILTOR_BARE_TARBALL=1.
+mkdir -p "$work/project/debian" "$work/beside"
 tarball=$(ZAVILTOR_DEBIAN_INTO="$work/project/debian" scripts/release-tarball.sh)
 tar -xJf "$tarball" -C "$work/project"
 mv "$work/project"/zaviltor-* "$work/project/src"
-mv "$work/project/debian/debian" "$work/project/src/debian"
+if [ "${ZAVILTOR_BARE_TARBALL:-0}" = 1 ]; then
+    mv "$work/project/debian/debian" "$work/beside/debian"
+else
+    mv "$work/project/debian/debian" "$work/project/src/debian"
+fi
 mkdir "$work/project/src/build-dist"
 cp "$tarball" "$work/project/src/build-dist/"
 
@@ -143,7 +150,8 @@ export ZAVILTOR_WORK=$work
 mkdir -p "$ZAVILTOR_CACHE"
 # The command, as the hook reads it back.
 printf '%q ' "${command[@]}" > "$work/command"
-export ZAVILTOR_START=$(date +%s)
+ZAVILTOR_START=$(date +%s)
+export ZAVILTOR_START
 
 target=/dev/null
 if [ "${ZAVILTOR_KEEP_ROOT:-0}" = 1 ]; then
@@ -163,7 +171,7 @@ self=$src/scripts/test-fresh-root.sh
 # shellcheck disable=SC2016 # expanded by mmdebstrap's hooks
 mmdebstrap --quiet --variant=minbase --dpkgopt=force-unsafe-io "${aptopts[@]}" \
     --setup-hook="\"$self\" --hook setup \"\$1\"" \
-    --customize-hook="copy-in $work/project/src /" \
+    --customize-hook="copy-in $work/project/src $work/beside /" \
     --customize-hook="\"$self\" --hook run \"\$1\"" \
     "$suite" "$target" "${sources[@]}"
 status=$(cat "$work/status" 2>/dev/null || echo 1)

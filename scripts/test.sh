@@ -1,25 +1,24 @@
 #!/usr/bin/env bash
 # Sets everything up, checks the C++ tree's format (scripts/check-format.sh),
-# builds the game and runs every test: the rules, the window, the game played
+# builds the game and runs every test, from a git checkout or from an
+# unpacked release tarball alike: the rules, the window, the game played
 # in real X and Wayland servers and the installed desktop files, both in the
-# ordinary build and with AddressSanitizer and UndefinedBehaviorSanitizer; a
+# ordinary build (which is then installed into a staging folder) and with
+# AddressSanitizer and UndefinedBehaviorSanitizer; a
 # minute of fuzzing of the number reader; and the Debian packages, built by
 # dpkg-buildpackage with their build-time tests, checked with lintian and
-# hardening-check, installed and played by their autopkgtest, and built twice
-# to the same bytes. The rules' tests on arm64, armhf and i386 run where dpkg
+# hardening-check, installed and played by their autopkgtest, and built
+# again elsewhere to the same bytes (scripts/test-packages.sh), where debian/
+# is beside the tree: a release tarball has none, and there the test command
+# says so and leaves them out. The rules' tests on arm64, armhf and i386 run where dpkg
 # has those architectures already, or with ZAVILTOR_ARCHITECTURES=1, which
 # adds them: the test command leaves dpkg's architectures as it finds them (CI
 # runs those tests in its throwaway roots). Prints each step's time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Runs a step and says how long it took.
-step() {
-    local name=$1 started=$SECONDS
-    shift
-    "$@"
-    echo "time: $name: $((SECONDS - started)) s"
-}
+# shellcheck source=scripts/steps.sh
+. scripts/steps.sh
 
 step "setup" scripts/setup.sh test
 step "format" scripts/check-format.sh
@@ -27,6 +26,7 @@ step "format" scripts/check-format.sh
 echo "== ordinary build"
 PRESET=ordinary step "ordinary build" scripts/build.sh
 step "ordinary tests" ctest --preset ordinary --parallel "$(nproc)"
+step "install" scripts/check-install.sh build
 
 echo "== sanitizers"
 PRESET=sanitize step "sanitizer build" scripts/build.sh
@@ -47,11 +47,10 @@ echo "== fuzzing"
 step "fuzzing" scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
 
 echo "== Debian packages"
-step "Debian packages and their checks" scripts/check-package.sh
-# Where reprotest follows in the same throwaway root (CI says so), it
-# checks reproducibility in place of the quick check.
-if [ "${ZAVILTOR_REPROTEST_FOLLOWS:-0}" = 1 ]; then
-    echo "reproducible packages: left to reprotest, which follows in this root"
+if [ -f debian/control ]; then
+    scripts/test-packages.sh
 else
-    step "reproducible packages" scripts/check-reproducible.sh
+    echo "Debian packages: left out: this tree has no debian/, as a release tarball has none (Debian's" \
+         "source package carries it beside the tarball); with debian/ beside it, scripts/test-packages.sh builds" \
+         "and checks them"
 fi

@@ -14,8 +14,8 @@ cd "$(dirname "$0")/../.."
 fresh=$(mktemp -d)
 trap 'rm -rf "$fresh"' EXIT
 scripts/render-icons.sh "$fresh"
-committed=$(cd data/icons && ls | grep -vx draw_icon.py)
-rendered=$(ls "$fresh")
+committed=$(find data/icons -maxdepth 1 -type f ! -name draw_icon.py -printf '%f\n' | LC_ALL=C sort)
+rendered=$(find "$fresh" -maxdepth 1 -type f -printf '%f\n' | LC_ALL=C sort)
 if [ "$committed" != "$rendered" ]; then
     echo "data/icons holds other files than the renderings:" >&2
     diff <(echo "$committed") <(echo "$rendered") >&2 || true
