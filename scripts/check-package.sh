@@ -64,7 +64,8 @@ if ! apt-get satisfy --simulate --quiet=2 "$depends" >/dev/null; then
     exit 1
 fi
 echo "package: every dependency can be installed on the Debian it was built on"
-# apt, installing the package as it does by default (Recommends included)
+# apt, installing the package as it does by default (Recommends included,
+# apt's own default, which a minimal root's configuration may turn off)
 # where DejaVu is installed and Wine's fonts are not, brings fonts-wine, the
 # window's designed font, with it: asked of apt against this machine's
 # installed packages with fonts-wine left out.
@@ -75,7 +76,7 @@ if apt-cache show fonts-wine >/dev/null 2>&1; then
         echo "package: fonts-dejavu-core is not installed here" >&2
         exit 1
     fi
-    said=$(apt-get install --simulate -o Dir::State::status="$status" "./$deb" 2>&1)
+    said=$(apt-get install --simulate -o APT::Install-Recommends=true -o Dir::State::status="$status" "./$deb" 2>&1)
     rm -f "$status"
     if ! grep -q '^Inst fonts-wine ' <<<"$said"; then
         echo "package: apt, installing it where DejaVu is and Wine's fonts are not, leaves fonts-wine out:" >&2

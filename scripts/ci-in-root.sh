@@ -48,7 +48,7 @@ if apt-cache show fonts-wine >/dev/null 2>&1; then
     started=$SECONDS
     deb=$(ls build-deb/zaviltor_*_"$(dpkg --print-architecture)".deb)
     apt-get purge -y -qq fonts-wine >/dev/null
-    apt-get install -y -qq "./$deb" >/dev/null
+    apt-get install -y -qq -o APT::Install-Recommends=true "./$deb" >/dev/null
     if [ "$(dpkg-query -W -f='${db:Status-Status}' fonts-wine 2>/dev/null)" != installed ]; then
         echo "ci: apt installed $deb without fonts-wine" >&2
         exit 1
