@@ -86,7 +86,7 @@ TForm2::TForm2(zaviltor::Game::Draw draw, QWidget* parent)
 
     // A paste too long for a field changes nothing, and the player is told so
     // once the paste has returned.
-    const auto warnOfRefusals = [this](zaviltor::LengthLimit& limit, const QString& where) {
+    const auto warnOfRefusals = [this](zaviltor::LengthLimit& limit, const FieldWords& where) {
         connect(
             &limit, &zaviltor::LengthLimit::refused, this,
             [this, where, most = limit.maxLength()](qsizetype inserted, qsizetype room,
@@ -95,8 +95,12 @@ TForm2::TForm2(zaviltor::Game::Draw draw, QWidget* parent)
             },
             Qt::QueuedConnection);
     };
-    warnOfRefusals(ui->Edit2->limit(), QStringLiteral("pole „zadej množství vody“"));
-    warnOfRefusals(ui->Memo1->limit(), QStringLiteral("rámečku s pravidly hry"));
+    warnOfRefusals(ui->Edit2->limit(),
+                   {QStringLiteral("pole „zadej množství vody“"),
+                    QStringLiteral("do pole „zadej množství vody“"), QStringLiteral("plné")});
+    warnOfRefusals(ui->Memo1->limit(),
+                   {QStringLiteral("rámeček s\u00A0pravidly hry"),
+                    QStringLiteral("do rámečku s\u00A0pravidly hry"), QStringLiteral("plný")});
 
     connect(ui->Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
     connect(ui->Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
@@ -144,8 +148,9 @@ QString TForm2::countsHeard() const
 }
 
 // Says what was refused and why, with the numbers grouped as Czech groups
-// them, and what the player can do instead.
-void TForm2::refuseLongText(const QString& where, qsizetype maxLength, qsizetype inserted,
+// them, and what the player can do instead; a field that has no room left
+// is said to be full.
+void TForm2::refuseLongText(const FieldWords& where, qsizetype maxLength, qsizetype inserted,
                             qsizetype room, bool typed)
 {
     const QLocale czech(QLocale::Czech, QLocale::CzechRepublic);
@@ -156,17 +161,22 @@ void TForm2::refuseLongText(const QString& where, qsizetype maxLength, qsizetype
                                     : QStringLiteral("znaků");
         return czech.toString(static_cast<qlonglong>(n)) + QChar(0x00A0) + noun;
     };
+    const QString field = where.nominative.left(1).toUpper() + where.nominative.mid(1);
     QString text;
     if (typed) {
-        text = QStringLiteral(
-                   "Do %1 se vejde nejvýše %2 a je plné, proto se napsaný znak nepřidal. "
-                   "Chceš-li psát dál, nejdřív část textu smaž.")
-                   .arg(where, characters(maxLength));
+        text = QStringLiteral("%1 je %2: vejde se do něj nejvýše %3, proto se napsaný znak "
+                              "nepřidal. Chceš-li psát dál, nejdřív část textu smaž.")
+                   .arg(field, where.full, characters(maxLength));
+    } else if (room > 0) {
+        text = QStringLiteral("Vkládaný text má %1, ale %2 se vejde už jen %3, proto se nevložil "
+                              "a\u00A0nic se nezměnilo. Vlož kratší text nebo nejdřív část textu "
+                              "smaž.")
+                   .arg(characters(inserted), where.afterDo, characters(room));
     } else {
-        text = QStringLiteral(
-                   "Vkládaný text má %1, ale do %2 se vejde už jen %3, proto se nevložil "
-                   "a nic se nezměnilo. Vlož kratší text, nebo nejdřív část textu smaž.")
-                   .arg(characters(inserted), where, characters(std::max<qsizetype>(0, room)));
+        text = QStringLiteral("Vkládaný text má %1, ale %2 je %3 a\u00A0už se do něj nic nevejde, "
+                              "proto se nevložil a\u00A0nic se nezměnilo. Chceš-li ho vložit, "
+                              "nejdřív část textu smaž.")
+                   .arg(characters(inserted), where.nominative, where.full);
     }
     // One warning at a time: refusals while it is open (only assistive
     // technology or queued insertions can make them, as the window takes no

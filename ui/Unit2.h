@@ -55,7 +55,14 @@ private:
     void setCount(QLabel* count, const QLabel* title, std::int32_t value);
     // Returns both counts as a screen reader hears them.
     QString countsHeard() const;
-    void refuseLongText(const QString& where, qsizetype maxLength, qsizetype inserted,
+    // How a warning names a field: on its own (lower case, "pole"), after
+    // "do" ("do pole") and full ("plné"), in the field's own gender.
+    struct FieldWords {
+        QString nominative;
+        QString afterDo;
+        QString full;
+    };
+    void refuseLongText(const FieldWords& where, qsizetype maxLength, qsizetype inserted,
                         qsizetype room, bool typed);
     void fitOuterSize();
 

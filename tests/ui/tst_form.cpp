@@ -552,9 +552,16 @@ private Q_SLOTS:
         QCOMPARE(help.buttons, QStringList{QStringLiteral("OK")});
         QVERIFY(!help.hasIcon);
         for (const char* said :
-             {"Zaviltor ", "novou kyselinu", "smíchat", "7 dílů vody", "5 %", "Tab", "Mezerník",
-              "Esc", "F1", "Ctrl+Q", "Licence: MIT", "Tesmarod", "https://"})
+             {"Zaviltor ", "novou kyselinu", "smíchat", "7\u00A0dílů vody na 3\u00A0díly",
+              "o\u00A05\u00A0%", "Tab", "Mezerník", "Esc", "F1", "Ctrl+Q", "Licence: MIT",
+              "Tesmaroda", "https://"})
             QVERIFY2(help.text.contains(QString::fromUtf8(said)), said);
+        // No line of the box ends in a one-letter word, nor in a number
+        // whose unit follows.
+        for (const QString& line : help.shown.split(QLatin1Char('\n'))) {
+            const QString last = line.trimmed().section(QLatin1Char(' '), -1);
+            QVERIFY2(last.size() != 1 || !last.at(0).isLetterOrNumber(), qPrintable(line));
+        }
         // A screen reader hears the whole help on any screen; where the screen
         // has room for it, the box shows it whole too, and the box always fits.
         const QRect screen = form->screen()->availableGeometry();
@@ -1018,25 +1025,86 @@ private Q_SLOTS:
         QTRY_COMPARE(int(answerer.seen.size()), 2);
     }
 
-    void typingPastTheWaterFieldsLimitIsRefused()
+    // A warning names the field in its own gender (the field, "pole", is
+    // neuter; the rules box, "rámeček", masculine), and says so where no
+    // room is left.
+    void aRefusalsWarningNamesItsFieldAndTheRoomLeft_data()
     {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<qsizetype>("room");
+        QTest::addColumn<qsizetype>("pasted"); // 0: a character typed
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a character typed into the full water field")
+            << "Edit2" << qsizetype(0) << qsizetype(0)
+            << "Pole „zadej množství vody“ je plné: vejde se do něj nejvýše "
+               "32\u00A0768\u00A0znaků, "
+               "proto se napsaný znak nepřidal. Chceš-li psát dál, nejdřív část textu smaž.";
+        QTest::newRow("a character typed into the full rules box")
+            << "Memo1" << qsizetype(0) << qsizetype(0)
+            << "Rámeček s\u00A0pravidly hry je plný: vejde se do něj nejvýše "
+               "16\u00A0384\u00A0znaků, "
+               "proto se napsaný znak nepřidal. Chceš-li psát dál, nejdřív část textu smaž.";
+        QTest::newRow("a paste into the full water field")
+            << "Edit2" << qsizetype(0) << qsizetype(1)
+            << "Vkládaný text má 1\u00A0znak, ale pole „zadej množství vody“ je plné a\u00A0už se "
+               "do "
+               "něj nic nevejde, proto se nevložil a\u00A0nic se nezměnilo. Chceš-li ho vložit, "
+               "nejdřív část textu smaž.";
+        QTest::newRow("a paste into the full rules box")
+            << "Memo1" << qsizetype(0) << qsizetype(1)
+            << "Vkládaný text má 1\u00A0znak, ale rámeček s\u00A0pravidly hry je plný a\u00A0už se "
+               "do "
+               "něj nic nevejde, proto se nevložil a\u00A0nic se nezměnilo. Chceš-li ho vložit, "
+               "nejdřív část textu smaž.";
+        QTest::newRow("a paste too long for the room left in the water field")
+            << "Edit2" << qsizetype(2) << qsizetype(5)
+            << "Vkládaný text má 5\u00A0znaků, ale do pole „zadej množství vody“ se vejde už jen "
+               "2\u00A0znaky, proto se nevložil a\u00A0nic se nezměnilo. Vlož kratší text nebo "
+               "nejdřív část textu smaž.";
+        QTest::newRow("a paste too long for the room left in the rules box")
+            << "Memo1" << qsizetype(2) << qsizetype(5)
+            << "Vkládaný text má 5\u00A0znaků, ale do rámečku s\u00A0pravidly hry se vejde už jen "
+               "2\u00A0znaky, proto se nevložil a\u00A0nic se nezměnilo. Vlož kratší text nebo "
+               "nejdřív část textu smaž.";
+    }
+
+    void aRefusalsWarningNamesItsFieldAndTheRoomLeft()
+    {
+        QFETCH(QString, target);
+        QFETCH(qsizetype, room);
+        QFETCH(qsizetype, pasted);
+        QFETCH(QString, said);
         auto* edit2 = control<QLineEdit>("Edit2");
-        const QString full(WaterField::MaxLength, QLatin1Char('7'));
-        edit2->setText(full);
-        edit2->setFocus();
-        edit2->end(false);
+        auto* memo = control<RulesTextBox>("Memo1");
+        const bool water = target == QLatin1String("Edit2");
+        const qsizetype most = water ? WaterField::MaxLength : RulesTextBox::MaxLength;
+        const QString held(most - room, QLatin1Char('7'));
+        const auto shown = [&] { return water ? edit2->text() : memo->toPlainText(); };
+        QWidget* widget = water ? static_cast<QWidget*>(edit2) : memo;
+        if (water)
+            edit2->setText(held);
+        else
+            memo->setPlainText(held);
+        QCOMPARE(shown().size(), most - room); // the room asked for is what is left
+        widget->setFocus();
+        if (water)
+            edit2->end(false);
+        else
+            memo->moveCursor(QTextCursor::End);
         BoxAnswerer answerer;
-        QTest::keyClick(edit2, Qt::Key_7);
+        if (pasted == 0) {
+            QTest::keyClick(widget, Qt::Key_7);
+        } else {
+            QGuiApplication::clipboard()->setText(QString(pasted, QLatin1Char('8')));
+            QTest::keySequence(widget, QKeySequence::Paste);
+        }
         QTRY_COMPARE(int(answerer.seen.size()), 1);
         QCOMPARE(answerer.seen[0].objectName, QStringLiteral("warningBox"));
-        QCOMPARE(answerer.seen[0].text,
-                 QString::fromUtf8(
-                     "Do pole „zadej množství vody“ se vejde nejvýše 32\u00A0768\u00A0znaků "
-                     "a je plné, proto se napsaný znak nepřidal. Chceš-li psát dál, "
-                     "nejdřív část textu smaž."));
-        QCOMPARE(edit2->text(), full);
-        QTest::keyClick(edit2, Qt::Key_Backspace);
-        QCOMPARE(edit2->text().size(), WaterField::MaxLength - 1);
+        QCOMPARE(answerer.seen[0].text, said);
+        QCOMPARE(shown(), held);
+        // The field still takes what it can: a character less.
+        QTest::keyClick(widget, Qt::Key_Backspace);
+        QCOMPARE(shown().size(), most - room - 1);
     }
 
     void acidFieldCannotBeTypedIntoButCanBeCopied()
