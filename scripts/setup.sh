@@ -48,8 +48,9 @@ if apt-cache show qt6-base-dev >/dev/null 2>&1 && ! apt-cache show fonts-wine >/
     designed_fonts=()
 fi
 play=(
-    # build the game (libxcb's declarations: the boxes' focus on X11)
-    cmake ninja-build g++ pkgconf qt6-base-dev qt6-base-dev-tools libmpfr-dev libxcb1-dev
+    # build the game (libxcb's declarations: the boxes' focus on X11; libxcb's and libdbus's
+    # parsers of the display's and the buses' addresses: the start's watch)
+    cmake ninja-build g++ pkgconf qt6-base-dev qt6-base-dev-tools libmpfr-dev libxcb1-dev libdbus-1-dev
     # the Wayland module's, where it is built
     "${module[@]}" ${module[@]:+libwayland-bin}
     # run it: Qt's X11 and Wayland plugins, and the fonts of the window and its
@@ -132,7 +133,7 @@ arm64-game)
     # and libwayland-client, as arm64's; wayland-scanner is this machine's,
     # from the test profile
     wanted=(g++-aarch64-linux-gnu qemu-user qt6-base-dev:arm64 qt6-qpa-plugins:arm64
-            libmpfr-dev:arm64 libgl-dev:arm64 libxcb1-dev:arm64 "${module[@]/%/:arm64}")
+            libmpfr-dev:arm64 libgl-dev:arm64 libxcb1-dev:arm64 libdbus-1-dev:arm64 "${module[@]/%/:arm64}")
     ;;
 fresh-root)
     wanted=(mmdebstrap util-linux)

@@ -6,13 +6,16 @@
 #include "fields/FieldAccessibility.h"
 #include "start/CommandLine.h"
 #include "start/DesktopTextScale.h"
+#include "start/FirstEvent.h"
 #include "start/QtTranslation.h"
 #include "start/StartupMessages.h"
-#include "start/StartupWatchdog.h"
 #include "start/WindowIcons.h"
+#include "watch/StartupWatchdog.h"
 
 #include <QAccessible>
+#include <QEvent>
 #include <QFileInfo>
+#include <QWidget>
 
 #include <cstdlib>
 
@@ -44,9 +47,18 @@ std::unique_ptr<QApplication> createApplication(int& argc, char** argv)
         std::exit(2);
     }
     // Asking whether assistive technology is listening starts Qt's
-    // accessibility bridge, which asks the session bus; the window's first
-    // widgets would ask it otherwise.
-    startupWatchdog::askSessionBusThenWaitForWindow(*app);
+    // accessibility bridge, which asks the session bus (or connects to the
+    // accessibility bus it is given), inside the watch; the window's first
+    // widgets would ask it otherwise. The start is over once the first
+    // window is shown.
+    QAccessible::isActive();
+    onFirstEvent(
+        *app,
+        [](QObject* receiver, QEvent* event) {
+            return event->type() == QEvent::Show && receiver->isWidgetType()
+                && static_cast<QWidget*>(receiver)->isWindow();
+        },
+        &startupWatchdog::startIsOver);
     setUpApplication();
     installQtTranslation(*app);
     return app;

@@ -1,7 +1,7 @@
 #include "AppShell.h"
 #include "Unit2.h"
-#include "start/EndWatchdog.h"
 #include "start/WindowIcons.h"
+#include "watch/EndWatchdog.h"
 
 int main(int argc, char* argv[])
 {

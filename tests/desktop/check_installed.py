@@ -16,16 +16,16 @@ import gzip
 import os
 import pathlib
 import re
-import subprocess
 import sys
 import xml.etree.ElementTree as ET
+from waiting import run
 
 SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
 
 def png_info(path):
     """(width, height, number of colours) of an image, as ImageMagick reads it."""
-    out = subprocess.run(["identify", "-format", "%w %h %k", str(path)], check=True, capture_output=True, text=True).stdout
+    out = run(["identify", "-format", "%w %h %k", str(path)], check=True, capture_output=True, text=True).stdout
     width, height, colours = map(int, out.split())
     return width, height, colours
 
@@ -39,7 +39,7 @@ def entry(prefix, app_id):
 
 def check_desktop_entry(prefix, app_id):
     path = prefix / "share/applications" / f"{app_id}.desktop"
-    subprocess.run(["desktop-file-validate", str(path)], check=True)
+    run(["desktop-file-validate", str(path)], check=True)
     e = entry(prefix, app_id)
     assert e["Name"] == "Zaviltor", e["Name"]
     # The installed game by its full path, as Debian's games use: /usr/games need not be on PATH.
@@ -54,7 +54,7 @@ def check_appstream(prefix, app_id):
     path = prefix / "share/metainfo" / f"{app_id}.metainfo.xml"
     # Warnings fail validation under appstream 1.0 but not under 0.16: none
     # is accepted on either.
-    result = subprocess.run(["appstreamcli", "validate", "--no-net", "--explain", str(path)],
+    result = run(["appstreamcli", "validate", "--no-net", "--explain", str(path)],
                             capture_output=True, text=True)
     print(result.stdout, result.stderr)
     assert result.returncode == 0, "validation failed"
@@ -121,7 +121,7 @@ def check_manual(prefix, app_id):
         # man finds each page for its language, named as man's -L names it
         # (a machine that has not generated the locale has no LANG for it).
         env = dict(os.environ, MANPATH=str(prefix / "share/man"))
-        found = subprocess.run(["man", "-L", language, "-w", "zaviltor"], env=env, check=True,
+        found = run(["man", "-L", language, "-w", "zaviltor"], env=env, check=True,
                                capture_output=True, text=True)
         assert pathlib.Path(found.stdout.strip()) == path, (language, found.stdout)
 

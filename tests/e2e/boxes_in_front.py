@@ -24,6 +24,7 @@ from game_texts import SUCCESS
 from protocol_log import (declared_modal, first_drawn, keyboard_on, logged_game, received, surface_under, toplevels,
                           window_width)
 from screen_reader import screen_reader
+from waiting import Lost
 from xsession import (BOX, FRAME, LABEL, PUSH_BUTTON, XServer, active, drag, ended_cleanly, find, focused_state,
                       wait_for)
 
@@ -139,10 +140,10 @@ class Session:
         game must end cleanly."""
         game = toplevels(self.log)[0][0]
         self.do(f"{key} on the game window", lambda s: s.x.xdotool("key", key),
-                received(rf"xdg_toplevel[@#]{game}\.close\("), timeout=10)
+                received(rf"xdg_toplevel[@#]{game}\.close\("))
         ended_cleanly(self.game)
 
-    def do(self, name, act, seen=None, timeout=5):
+    def do(self, name, act, seen=None):
         """Does that, and where the protocol log can show that it took
         effect (seen, a pattern), again until it does, three times at most:
         a click on a caption button is now and then lost while the pointer
@@ -155,10 +156,10 @@ class Session:
                 return
             try:
                 wait_for(f"{name} to take effect ({seen})",
-                         lambda: re.search(seen, self.log.read_text(errors="replace")[start:]), timeout)
+                         lambda: re.search(seen, self.log.read_text(errors="replace")[start:]), idle=1)
                 print(f"{name} took effect at attempt {attempt}: {seen}")
                 return
-            except AssertionError:
+            except Lost:
                 print(f"{name} was lost at attempt {attempt}: the keyboard on wl_surface "
                       f"{keyboard_on(self.log)}, the compositor's focused window {self.state()}")
                 if attempt == 3:

@@ -18,7 +18,6 @@ Usage: command_line.py GAME PLAIN_OPTIONS"""
 
 import concurrent.futures
 import json
-import os
 import pathlib
 import re
 import subprocess
@@ -26,7 +25,8 @@ import sys
 import tempfile
 
 from compositors import weston_headless
-from xsession import TIMEOUT, XServer, game_env, in_private_session, stop, wait_for
+from xsession import XServer, game_env, in_private_session, stop, wait_for
+from waiting import run
 
 # A value Qt can start with for each option of Qt's that takes one; any other
 # option is handed "x".
@@ -50,7 +50,7 @@ def qt_libraries(executable, plain):
     plugins = pathlib.Path(plain["plugins"]) / "platforms"
     for binary in [executable, *plugins.glob("libqxcb.so"), *plugins.glob("libqwayland-*.so")]:
         linked.add(pathlib.Path(binary))
-        for line in subprocess.run(["ldd", str(binary)], capture_output=True, text=True).stdout.splitlines():
+        for line in run(["ldd", str(binary)], capture_output=True, text=True).stdout.splitlines():
             if (found := re.search(r"=> (\S*libQt6\S*)", line)):
                 linked.add(pathlib.Path(found.group(1)))
     return sorted(linked)
@@ -86,7 +86,7 @@ def forms(name, value):
 
 
 def plain_left(plain, args, env):
-    said = subprocess.run([plain, *args], env=env, capture_output=True, text=True, timeout=TIMEOUT)
+    said = run([plain, *args], env=env, capture_output=True, text=True)
     assert said.returncode == 0, f"plain Qt with {args}: exit code {said.returncode}: {said.stderr!r}"
     return json.loads(said.stdout.splitlines()[-1])["left"]
 
@@ -104,7 +104,7 @@ def game_answer(executable, args, env, wayland):
                 if wayland:
                     log.seek(0)
                     return "shown" if "get_toplevel(" in log.read() else None
-                found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(game.pid)], env=env,
+                found = run(["xdotool", "search", "--onlyvisible", "--pid", str(game.pid)], env=env,
                                        capture_output=True, text=True).stdout
                 return "shown" if found.strip() else None
             state = wait_for(f"the game started with {args} to show its window or end", settled)
@@ -120,11 +120,10 @@ def game_answer(executable, args, env, wayland):
 def compare(executable, plain, platform, env, candidates):
     """Each way of writing each candidate, given to plain Qt and to the game."""
     wayland = platform == "wayland"
-    plain_said = json.loads(subprocess.run([plain], env=env, capture_output=True, text=True,
-                                           timeout=TIMEOUT).stdout.splitlines()[-1])
+    plain_said = json.loads(run([plain], env=env, capture_output=True, text=True).stdout.splitlines()[-1])
     assert plain_said["platform"] == platform, f"plain Qt runs on {plain_said['platform']}, not {platform}"
     if not wayland:
-        visual = re.search(r"default visual id:\s+(\S+)", subprocess.run(
+        visual = re.search(r"default visual id:\s+(\S+)", run(
             ["xdpyinfo"], env=env, capture_output=True, text=True).stdout)
         plain_said["visual"] = visual.group(1)
     given = values(platform, plain_said, env)
@@ -152,17 +151,17 @@ def compare(executable, plain, platform, env, candidates):
 
 
 def main(executable, plain):
-    help_text = subprocess.run([executable, "--help"], env=game_env(), capture_output=True, text=True,
+    help_text = run([executable, "--help"], env=game_env(), capture_output=True, text=True,
                                check=True).stdout
     listed = help_names(help_text)
     assert "platform" in listed and "display" in listed, f"the help lists no Qt options:\n{help_text}"
     taken_on = {}
     with XServer() as x:
         env = x.env(XDG_SESSION_TYPE="x11")
-        qt_help = subprocess.run([plain, "--qt-help"], env=env, capture_output=True, text=True, check=True).stdout
+        qt_help = run([plain, "--qt-help"], env=env, capture_output=True, text=True, check=True).stdout
         qt_listed = help_names(qt_help)
         assert "platform" in qt_listed, f"Qt's --help-all lists no options:\n{qt_help}"
-        plain_said = json.loads(subprocess.run([plain], env=env, capture_output=True, text=True,
+        plain_said = json.loads(run([plain], env=env, capture_output=True, text=True,
                                                check=True).stdout.splitlines()[-1])
         spelled = spelled_names(qt_libraries(executable, plain_said))
         candidates = (spelled | set(qt_listed) | set(listed)) - {"help", "help-all", "version", "h", "v"}

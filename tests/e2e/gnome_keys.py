@@ -10,13 +10,13 @@ the text at its own size. A screenshot of each help box is saved."""
 import contextlib
 import pathlib
 import shutil
-import subprocess
 import tempfile
 
 from compositors import gnome_shell_nested, gnome_shell_x11, wait_for_focused
 import game_texts
 from game_texts import SUCCESS
 from screen_reader import read_rules, screen_reader
+from waiting import run
 from xsession import BOX, FRAME, LABEL, PUSH_BUTTON, XServer, active, ended_cleanly, extents, find, focused_state, \
     running_game, wait_for
 
@@ -34,7 +34,7 @@ def gnome_settings(folder, text_scale):
     keyfiles.mkdir(parents=True, exist_ok=True)
     (keyfiles / "text").write_text(f"[org/gnome/desktop/interface]\ntext-scaling-factor={text_scale}\n")
     (folder / "dconf").mkdir(exist_ok=True)
-    subprocess.run(["dconf", "compile", str(folder / "dconf/user"), str(keyfiles)], check=True)
+    run(["dconf", "compile", str(folder / "dconf/user"), str(keyfiles)], check=True)
     (folder / "profile").write_text("user-db:user\n")
     return {"XDG_CURRENT_DESKTOP": "GNOME", "XDG_CONFIG_HOME": str(folder), "DCONF_PROFILE": str(folder / "profile")}
 
@@ -90,7 +90,7 @@ def gnome_keys(session, executable, out):
                 # accessibility bus has the inside in Qt's unscaled pixels.
                 f = float(scale)
                 try:
-                    wait_for("the game fitted to its frame", lambda: tuple(extents(frame)[2:]) != (345, 412), 60)
+                    wait_for("the game fitted to its frame", lambda: tuple(extents(frame)[2:]) != (345, 412))
                 except AssertionError as error:
                     raise AssertionError(f"{error}; the shell's focused window: {shell.focused_window(None)}") from None
 

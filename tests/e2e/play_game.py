@@ -11,25 +11,22 @@ import pathlib
 import re
 import shlex
 import shutil
-import signal
-import socket
-import subprocess
 import sys
 import tempfile
-import time
 
 import pyatspi
 
 from boxes_in_front import boxes_in_front
-from compositors import gnome_shell_nested, weston_headless, weston_nested
-from delaying_proxy import delayed_display, delayed_session_bus
+from compositors import weston_headless, weston_nested
 from game_texts import EXPLOSION, OVERDONE, SUCCESS
 from gnome_keys import gnome_keys, gnome_settings
-from protocol_log import declared_modal, first_drawn, logged_game, parents, presented, toplevels
+from protocol_log import logged_game, parents, presented, toplevels
+from accessibility import at_spi_insertions, at_spi_text
+from wayland_module import module_asks_again, wayland_module_faults
 from x11_boxes import x11_box_table
-from xsession import (ALERT, BOX, DIALOG, FRAME, LABEL, PUSH_BUTTON, TEXT, TIMEOUT, XServer, active, centre,
-                      ended_cleanly, extents, find, game_env, in_private_session, role_name, running_game, stop,
-                      text_of, wait_for, window_manager)
+from xsession import (ALERT, BOX, DIALOG, FRAME, LABEL, PUSH_BUTTON, TEXT, XServer, active, centre, ended_cleanly,
+                      extents, find, in_private_session, role_name, running_game, text_of, wait_for, window_manager)
+from waiting import run
 
 # The game's Wayland module, which it loads on Wayland alone.
 WAYLAND_MODULE = "libzaviltor-wayland.so"
@@ -71,8 +68,8 @@ def drawn_in_wines_tahoma(game):
         conf.write_text('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">\n'
                         f"<fontconfig><include>/etc/fonts/fonts.conf</include><dir>{WINE_TAHOMA.parent}</dir>"
                         f"<cachedir>{config}</cachedir></fontconfig>\n")
-        matched = subprocess.run(["fc-match", "-f", "%{file}", "Tahoma"], capture_output=True, text=True,
-                                 env=dict(os.environ, FONTCONFIG_FILE=str(conf)), timeout=TIMEOUT).stdout
+        matched = run(["fc-match", "-f", "%{file}", "Tahoma"], capture_output=True, text=True,
+                                 env=dict(os.environ, FONTCONFIG_FILE=str(conf))).stdout
     assert matched == str(WINE_TAHOMA), f"fontconfig, told of Wine's fonts, names {matched!r} for Tahoma"
     return f"drawn in Wine's Tahoma: the game has {WINE_TAHOMA} mapped, and fc-match names it for Tahoma"
 
@@ -94,8 +91,8 @@ def main(executable, out):
         assert "Position: 0,0" in geometry and "Geometry: 345x412" in geometry, geometry
 
         def icon_sizes():
-            shown = subprocess.run(["xprop", "-id", window, "_NET_WM_ICON"], env=x.env(), capture_output=True,
-                                   text=True, timeout=TIMEOUT).stdout
+            shown = run(["xprop", "-id", window, "_NET_WM_ICON"], env=x.env(), capture_output=True,
+                                   text=True).stdout
             return {int(w) for w, h in re.findall(r"Icon \((\d+) x (\d+)\)", shown) if w == h}
         # The icon's other sizes follow the first frame.
         wait_for("the window icon at 16, 32, 48 and 64 pixels", lambda: icon_sizes() >= {16, 32, 48, 64})
@@ -199,9 +196,9 @@ def main(executable, out):
 
 def outer_geometry(x, window):
     """The framed window's left, top, width and height on the screen, or None before it is framed."""
-    info = subprocess.run(["xwininfo", "-id", window], env=x.env(), capture_output=True, text=True).stdout
+    info = run(["xwininfo", "-id", window], env=x.env(), capture_output=True, text=True).stdout
     fields = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
-    frame = subprocess.run(["xprop", "-id", window, "_NET_FRAME_EXTENTS"], env=x.env(),
+    frame = run(["xprop", "-id", window, "_NET_FRAME_EXTENTS"], env=x.env(),
                            capture_output=True, text=True).stdout
     if "=" not in frame:
         return None
@@ -243,7 +240,7 @@ def played_and_closed(x, game, app, out, desktop_entry):
     """The close test's part once the game runs: framed, one mix, Alt+F4."""
     window = x.game_window()
     wait_for("the framed window at 0,0 measuring 345 x 412", lambda: outer_geometry(x, window) == (0, 0, 345, 412))
-    wm_class = subprocess.run(["xprop", "-notype", "-id", window, "WM_CLASS"], env=x.env(),
+    wm_class = run(["xprop", "-notype", "-id", window, "WM_CLASS"], env=x.env(),
                               capture_output=True, text=True).stdout.split("=")[1].strip()
     startup_wm_class = desktop_value(desktop_entry, "StartupWMClass")
     assert wm_class.split(", ")[1] == f'"{startup_wm_class}"', (wm_class, startup_wm_class)
@@ -318,7 +315,7 @@ def scaled(executable, out):
     shutil.rmtree(folder, ignore_errors=True)
     # Unscaled, the box is drawn to the very same pixels.
     for name in ("gnome-text-1", "another-desktop-with-gnome-text"):
-        differ = subprocess.run(["compare", "-metric", "AE", str(boxes["1"]), str(boxes[name]), "null:"],
+        differ = run(["compare", "-metric", "AE", str(boxes["1"]), str(boxes[name]), "null:"],
                                 capture_output=True, text=True)
         assert differ.returncode == 0, f"{name}: the box differs from the unscaled one in {differ.stderr} pixels"
     print("unscaled under GNOME and under another desktop: the box's pixels as without either")
@@ -394,7 +391,7 @@ def x11_boxes(executable, out):
             (w for w in x.xdotool("search", "--onlyvisible", "--name", "^zaviltor$").split() if w != window), None))
 
         def prop(name):
-            return subprocess.run(["xprop", "-id", box, name], env=x.env(), capture_output=True, text=True).stdout
+            return run(["xprop", "-id", box, name], env=x.env(), capture_output=True, text=True).stdout
         assert int(prop("WM_TRANSIENT_FOR").split("#")[1], 16) == int(window), prop("WM_TRANSIENT_FOR")
         # Motif hints: flags, then functions, of which 0x08 is minimise and 0x10 maximise.
         functions = int(prop("_MOTIF_WM_HINTS").split("=")[1].split(",")[1], 16)
@@ -407,13 +404,13 @@ def x11_boxes(executable, out):
         # A click on the game window leaves the box active and above it,
         # once the game has seen the click (Qt moves the window's
         # _NET_WM_USER_TIME on as it is clicked).
-        seen = subprocess.run(["xprop", "-id", window, "_NET_WM_USER_TIME"], env=x.env(), capture_output=True,
+        seen = run(["xprop", "-id", window, "_NET_WM_USER_TIME"], env=x.env(), capture_output=True,
                               text=True).stdout
         x.xdotool("mousemove", 100, 380, "click", "1")
-        wait_for("the game to see the click", lambda: subprocess.run(
+        wait_for("the game to see the click", lambda: run(
             ["xprop", "-id", window, "_NET_WM_USER_TIME"], env=x.env(), capture_output=True, text=True).stdout != seen)
         wait_for("the box active after the click", lambda: x.xdotool("getactivewindow").strip() == box)
-        stacking = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], env=x.env(), capture_output=True,
+        stacking = run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], env=x.env(), capture_output=True,
                                   text=True).stdout.split("#")[1]
         order = [int(w, 16) for w in stacking.split(",")]
         assert order.index(int(box)) > order.index(int(window)), order
@@ -422,7 +419,7 @@ def x11_boxes(executable, out):
         # window: no game is left waiting behind a box out of sight, and
         # bringing the window back brings the box back, active.
         def iconic(w):
-            return "Iconic" in subprocess.run(["xprop", "-id", w, "WM_STATE"], env=x.env(), capture_output=True,
+            return "Iconic" in run(["xprop", "-id", w, "WM_STATE"], env=x.env(), capture_output=True,
                                               text=True).stdout
         x.xdotool("windowminimize", box)
         wait_for("the box and its window minimised together", lambda: iconic(box) and iconic(window))
@@ -464,396 +461,6 @@ def wayland_boxes(executable, out):
             print(f"on Wayland the box, xdg_toplevel {made[-1][0]}, is a child of the window, xdg_toplevel {made[0][0]}")
 
 
-def click_ok_until_closed(x, app, what):
-    """Clicks the open box's OK, where the accessibility bus says it is now,
-    until the box has closed, three times at most: on a busy machine a
-    click that comes while the box is still being placed misses it. Each
-    miss is shown."""
-    for attempt in range(1, 4):
-        box = find(app, BOX, "zaviltor")
-        if box is None:
-            return
-        x.xdotool("mousemove", *centre(find(box, PUSH_BUTTON, "OK")), "click", "1")
-        try:
-            wait_for(f"{what} to close", lambda: find(app, BOX, "zaviltor") is None, 10)
-            return
-        except AssertionError:
-            print(f"{what}: the click on OK missed at attempt {attempt}")
-    raise AssertionError(f"{what} never closed by a click on its OK")
-
-
-def at_spi_insertions(executable):
-    """Assistive technology's ways into both fields, called over the
-    accessibility bus as an on-screen keyboard or a dictation tool calls
-    them: AT-SPI's insertText, pasteText (of the X clipboard, which another
-    program owns) and setTextContents. A text one character too long is
-    refused whole with the field's warning and changes nothing; one that
-    just fits is taken whole."""
-    clipboard = None
-    with XServer() as x, running_game(executable, x.env()) as (game, app):
-        frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
-        x.game_window()
-        fields = (("water", "zadej množství vody", 32768), ("rules", "pravidla hry", 16384))
-        for field, name, most in fields:
-            node = wait_for(f"the {field} field", lambda: find(frame, TEXT, name))
-            editable = node.queryEditableText()
-            before = "1" * 1000
-            for call in ("insertText", "pasteText", "setTextContents"):
-                for fits in (False, True):
-                    row = f"{field}, {call}, {'as much as fits' if fits else 'one character too many'}"
-                    assert editable.setTextContents(before) and text_of(node) == before, f"{row}: not set up"
-                    room = most if call == "setTextContents" else most - len(before)
-                    incoming = "7" * (room + (0 if fits else 1))
-                    if call == "insertText":
-                        editable.insertText(len(before), incoming, len(incoming))
-                    elif call == "pasteText":
-                        if clipboard:
-                            stop(clipboard)
-                        clipboard = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i"],
-                                                     env=x.env(), stdin=subprocess.PIPE,
-                                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                        clipboard.stdin.write(incoming.encode())
-                        clipboard.stdin.close()
-                        wait_for("the clipboard's owner", lambda: subprocess.run(
-                            ["xclip", "-o", "-selection", "clipboard"], env=x.env(), capture_output=True,
-                            timeout=TIMEOUT).stdout == incoming.encode())
-                        editable.pasteText(len(before))
-                    else:
-                        editable.setTextContents(incoming)
-                    expected = incoming if call == "setTextContents" else before + incoming
-                    if fits:
-                        wait_for(f"{row}: the text taken", lambda: len(text_of(node)) == len(expected))
-                        assert text_of(node) == expected, f"{row}: {len(text_of(node))} characters"
-                        assert find(app, BOX, "zaviltor") is None, f"{row}: a box opened"
-                    else:
-                        box = wait_for(f"{row}: the warning", lambda: find(app, BOX, "zaviltor"))
-                        warning = find(box, LABEL, startswith="upozornění: Vkládaný text má ")
-                        assert warning is not None, f"{row}: no warning in the box"
-                        assert f"{len(incoming):,}".replace(",", "\u00a0") in warning.name, f"{row}: {warning.name!r}"
-                        assert text_of(node) == before, f"{row}: the field changed to {len(text_of(node))} characters"
-                        click_ok_until_closed(x, app, f"{row}: the warning")
-                    print(f"{row}: {'taken' if fits else 'refused with the warning'}")
-        stop(clipboard)
-
-
-def at_spi_text(executable):
-    """What word-predicting keyboards, magnifiers and flat review ask of both
-    fields over the accessibility bus, from another process: every unit at
-    the end of the text (and at -1) is answered, the whole-range extents of a
-    full water field come back, a cut with reversed ends moves exactly what
-    it removes to the clipboard, and a burst of refused insertions opens one
-    warning. Each call waits at most for the bus's own time limit, so a face
-    that never answers fails the test."""
-    boundaries = (("character", pyatspi.TEXT_BOUNDARY_CHAR), ("word", pyatspi.TEXT_BOUNDARY_WORD_START),
-                  ("sentence", pyatspi.TEXT_BOUNDARY_SENTENCE_START), ("line", pyatspi.TEXT_BOUNDARY_LINE_START))
-    with XServer() as x, running_game(executable, x.env()) as (game, app):
-        frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
-        x.game_window()
-        fields = (("water", "zadej množství vody", "12 45", {"character": "", "word": "45", "sentence": "12 45",
-                                                              "line": "12 45"}),
-                  ("rules", "pravidla hry", "Ab cd.\nEf gh", {"character": "", "word": "gh", "sentence": "Ef gh",
-                                                               "line": "Ef gh"}))
-        for field, name, text, last in fields:
-            node = wait_for(f"the {field} field", lambda: find(frame, TEXT, name))
-            editable, reading = node.queryEditableText(), node.queryText()
-            assert editable.setTextContents(text) and text_of(node) == text, f"{field}: not set up"
-            for boundary, kind in boundaries:
-                for offset in (len(text), -1):
-                    started = time.monotonic()
-                    unit, start, end = reading.getTextAtOffset(offset, kind)
-                    took = time.monotonic() - started
-                    assert unit == last[boundary] and text[start:end] == unit, \
-                        f"{field}, {boundary} at {offset}: {(unit, start, end)!r}"
-                    print(f"{field}, {boundary} at {offset}: {unit!r} ({start}, {end}) in {took * 1000:.1f} ms")
-            # Qt's bridge cuts by reading the range, deleting it and putting what it read on the clipboard.
-            assert editable.setTextContents("12345")
-            editable.cutText(4, 1)
-            wait_for(f"{field}: the cut", lambda: text_of(node) == "15")
-            copied = wait_for(f"{field}: the clipboard", lambda: subprocess.run(
-                ["xclip", "-o", "-selection", "clipboard"], env=x.env(), capture_output=True, text=True,
-                timeout=TIMEOUT).stdout)
-            assert copied == "234", f"{field}: the clipboard holds {copied!r}"
-            print(f"{field}: cutText(4, 1) left '15' and put '234' on the clipboard")
-            # A burst of insertions too long for the field: one warning, and the field unchanged.
-            too_long = "7" * 32769
-            for _ in range(20):
-                editable.insertText(0, too_long, len(too_long))
-            wait_for(f"{field}: the warning", lambda: find(app, BOX, "zaviltor"))
-            # A second warning would open inside the first's event loop as
-            # the game handles what was queued before: two round trips to
-            # the game, each answered after it, come after it.
-            for _ in range(2):
-                text_of(node)
-            boxes = [child for child in app if child is not None and child.getRole() in BOX]
-            assert len(boxes) == 1, f"{field}: {len(boxes)} boxes after 20 refused insertions"
-            assert text_of(node) == "15", f"{field}: the field changed to {len(text_of(node))} characters"
-            click_ok_until_closed(x, app, f"{field}: the warning")
-            print(f"{field}: 20 refused insertions opened one warning")
-        # The extents of a full water field, character by character in Qt's
-        # bridge: from its first character to its last, each where the
-        # field's own hit test finds it once the field has scrolled to it.
-        water = find(frame, TEXT, "zadej množství vody")
-        full = "7" * 32768
-        assert water.queryEditableText().setTextContents(full) and len(text_of(water)) == len(full)
-        reading = water.queryText()
-
-        def found_by_hit_test(offset):
-            x, y, w, h = reading.getCharacterExtents(offset, pyatspi.DESKTOP_COORDS)
-            return w > 0 and reading.getOffsetAtPoint(x + w // 4, y + h // 2, pyatspi.DESKTOP_COORDS) == offset
-
-        ends = []
-        for caret, offset in ((0, 0), (len(full), len(full) - 1)):
-            reading.setCaretOffset(caret)
-            wait_for(f"character {offset} in view where the hit test finds it", lambda: found_by_hit_test(offset))
-            started = time.monotonic()
-            box = tuple(reading.getRangeExtents(0, len(full), pyatspi.DESKTOP_COORDS))
-            took = time.monotonic() - started
-            x, y, w, h = reading.getCharacterExtents(offset, pyatspi.DESKTOP_COORDS)
-            ends.append(box)
-            if offset == 0:
-                assert box[0] == x and box[1] == y and box[3] == h, f"the extents {box!r}, the first character's {(x, y, w, h)!r}"
-            else:
-                assert box[0] + box[2] == x + w, f"the extents {box!r}, the last character's {(x, y, w, h)!r}"
-            print(f"the full water field's extents {box!r} in {took:.2f} s, caret at {caret}")
-        assert ends[0][2] == ends[1][2], f"the extents' width changed with the scrolling: {ends!r}"
-
-
-def no_display(executable, version):
-    """Where the game cannot start, it says why in one line and fails cleanly:
-    no display set, one that cannot be reached, one that never answers, a
-    platform plugin that is not installed, or a session bus or a session
-    manager that never answers, each named."""
-    # An X server that takes the connection and never answers, on loopback.
-    silent = socket.socket()
-    silent.bind(("127.0.0.1", 0))
-    silent.listen()
-    port = silent.getsockname()[1]
-    cases = (("display unset", {}, "nelze otevřít displej"),
-             ("display unreachable", {"DISPLAY": ":4242"}, "nelze otevřít displej"),
-             ("plugin missing", {"QT_QPA_PLATFORM": "nonexistent"}, 'platformní modul Qt "nonexistent" není nainstalován'),
-             ("display silent", {"DISPLAY": f"127.0.0.1:{port - 6000}"},
-              "zaviltor: hru nelze spustit: displej neodpovídá už 20 sekund"))
-    if port <= 6000:
-        cases = cases[:-1]
-        print(f"display silent: left out, as loopback port {port} is no X display's")
-    # A session bus and a session manager that take the connection and never
-    # answer, each beside a real display.
-    folder = tempfile.mkdtemp(prefix="zaviltor-silent-bus-")
-    silent_bus = socket.socket(socket.AF_UNIX)
-    silent_bus.bind(f"{folder}/bus")
-    silent_bus.listen(8)
-    silent_manager = socket.socket(socket.AF_UNIX)
-    silent_manager.bind(f"{folder}/ice")
-    silent_manager.listen(8)
-    with XServer() as x:
-        cases += (("session bus silent", {"DISPLAY": x.display, "QT_QPA_PLATFORM": "xcb",
-                                          "DBUS_SESSION_BUS_ADDRESS": f"unix:path={folder}/bus"},
-                   "zaviltor: hru nelze spustit: sběrnice sezení (D-Bus) neodpovídá už 20 sekund"),
-                  ("session manager silent", {"DISPLAY": x.display, "QT_QPA_PLATFORM": "xcb",
-                                              "SESSION_MANAGER": f"local/{socket.gethostname()}:{folder}/ice"},
-                   "zaviltor: hru nelze spustit: správce sezení neodpovídá už 20 sekund"))
-        for case, variables, said in cases:
-            env = game_env()
-            env.pop("QT_QPA_PLATFORM")
-            env.update(variables)
-            result = subprocess.run([executable], env=env, capture_output=True, text=True, timeout=60)
-            lines = result.stderr.splitlines()
-            assert result.returncode == 1, f"{case}: exit code {result.returncode}"
-            assert len(lines) == 1 and said in lines[0], f"{case}: {result.stderr!r}"
-            print(f"{case}: exit code 1, said {lines[0]!r}")
-    silent.close()
-    silent_bus.close()
-    silent_manager.close()
-    shutil.rmtree(folder, ignore_errors=True)
-    # The command line is read before any display is needed; the game's own
-    # texts are Czech, Qt's in the desktop's language where Qt has them.
-    env = game_env()
-    env.pop("QT_QPA_PLATFORM")
-    czech = dict(env, LANG="cs_CZ.UTF-8")
-    for case, args, lang, code, stream, said in (
-            ("--version", ["--version"], env, 0, "stdout", f"zaviltor {version}\n"),
-            ("-v", ["-v"], env, 0, "stdout", f"zaviltor {version}\n"),
-            ("--help", ["--help"], env, 0, "stdout", "Zřeď smyšlenou kyselinu v poměru 7\u00a0:\u00a03"),
-            ("--help in Czech", ["--help"], czech, 0, "stdout", "Použití: "),
-            ("--help-all", ["--help-all"], env, 0, "stdout", "--platform <modul[:volby]>"),
-            ("an unknown option", ["--bogus"], env, 2, "stderr",
-             "zaviltor: neznámá volba „--bogus“\nVolby vypíše „zaviltor --help“.\n"),
-            ("an argument", ["acid"], env, 2, "stderr", "hra nepřijímá žádné argumenty, dostala však „acid“"),
-            ("Qt's option without its value", ["-session"], env, 2, "stderr", "u volby „-session“ chybí hodnota"),
-            ("Qt's option with its value after =", ["-platform=offscreen"], env, 2, "stderr",
-             "hodnotu volby „-platform“ napiš za mezeru, ne za „=“"),
-            ("Qt's own option, taken by Qt", ["-platform", "nonexistent"], env, 1, "stderr",
-             "nonexistent")):
-        result = subprocess.run([executable, *args], env=lang, capture_output=True, text=True, timeout=60)
-        output = getattr(result, stream)
-        assert result.returncode == code, f"{case}: exit code {result.returncode}: {result.stderr!r}"
-        assert output == said if said.endswith("\n") else said in output, f"{case}: {output!r}"
-        print(f"{case}, without a display: exit code {code}, {stream} {output.splitlines()[0]!r}")
-
-
-def slow_start(executable, plain, case):
-    """The start is bounded by silence, not by time: a display whose answers
-    come 400 or 600 ms late, as over a long link, and a session bus that
-    answers each call 4 s late start the game as they start a plain Qt
-    program, both started side by side and each waited for until its window
-    is on the X server; and a start stopped for longer than the bound (as
-    Ctrl+Z does) and continued goes on to show the window."""
-    folder = pathlib.Path(tempfile.mkdtemp(prefix="zaviltor-slow-"))
-
-    def shown(x, title):
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"], env=x.env(),
-                               capture_output=True, text=True).stdout.split()
-        return bool(found)
-
-    def side_by_side(x, env):
-        started = time.monotonic()
-        programs = {title: subprocess.Popen([command], env=env, stderr=subprocess.PIPE, text=True)
-                    for title, command in (("Zaviltor", executable), ("plain Qt", plain))}
-        took = {}
-        try:
-            def both():
-                for title, program in programs.items():
-                    assert program.poll() is None, f"{title} ended: {program.stderr.read()!r}"
-                    if title not in took and shown(x, title):
-                        took[title] = time.monotonic() - started
-                return len(took) == 2
-            wait_for("both windows on the X server", both, 180)
-        finally:
-            for program in programs.values():
-                stop(program)
-        return took
-
-    def stopped_start(x, env):
-        game = subprocess.Popen([executable], env=env, stderr=subprocess.PIPE, text=True)
-        try:
-            def threads():
-                status = pathlib.Path(f"/proc/{game.pid}/status").read_text()
-                return int(re.search(r"^Threads:\s+(\d+)", status, re.M).group(1))
-            wait_for("the start under way", lambda: threads() >= 2)
-            game.send_signal(signal.SIGSTOP)
-            # Stopped for longer than the bound of silence: the stop itself
-            # is what is tried.
-            time.sleep(25)
-            game.send_signal(signal.SIGCONT)
-
-            def window():
-                assert game.poll() is None, f"the game ended with {game.returncode}: {game.stderr.read()!r}"
-                return shown(x, "Zaviltor")
-            wait_for("the game's window after the stop", window, 120)
-        finally:
-            stop(game)
-
-    try:
-        with XServer() as x:
-            if case.startswith("display"):
-                delay = int(case.split("-")[1]) / 1000
-                with delayed_display(x, delay) as display:
-                    took = side_by_side(x, game_env(DISPLAY=display))
-                print(f"a display answering {delay * 1000:.0f} ms late: the game's window after "
-                      f"{took['Zaviltor']:.1f} s, plain Qt's after {took['plain Qt']:.1f} s")
-            elif case == "bus-4000":
-                with delayed_session_bus(folder, 4) as bus:
-                    took = side_by_side(x, x.env(DBUS_SESSION_BUS_ADDRESS=bus))
-                print(f"a session bus answering 4 s late: the game's window after {took['Zaviltor']:.1f} s, "
-                      f"plain Qt's after {took['plain Qt']:.1f} s")
-            else:
-                # Under a display 400 ms late, so that the start is under
-                # way when it is stopped: once the game runs a second thread
-                # (its watch, or Qt's reader of the display's events).
-                with delayed_display(x, 0.4) as display:
-                    stopped_start(x, game_env(DISPLAY=display))
-                print("a start stopped for 25 s and continued: the window shown")
-    finally:
-        shutil.rmtree(folder, ignore_errors=True)
-
-
-def wayland_module_faults(executable, module, other_qt):
-    """Where the game's Wayland module cannot be used, one warning names it
-    and its cause, and the boxes work without it: a module built for another
-    Qt (whose operations end the game if called), a file that is no library,
-    and a compositor that stops answering as the first box asks it which
-    protocols it offers. Under a stopped compositor the game still answers
-    on the accessibility bus and makes the box, which it shows once the
-    compositor goes on. The game is copied beside each module, in the same
-    place relative to it as where it is built and installed."""
-    relative = os.path.relpath(os.path.dirname(module), os.path.dirname(executable))
-    for case, make, stopped, cause in (
-            ("a module built for another Qt", lambda path: shutil.copy(other_qt, path), False,
-             r"it was built for Qt 6\.0\.0, and this is Qt \d+\.\d+\.\d+$"),
-            ("a file that is no library", lambda path: path.write_text("not a library\n"), False,
-             r"(?i)(invalid|not|ELF|too short|header)"),
-            ("a compositor stopped at the first box", lambda path: shutil.copy(module, path), True,
-             r"the compositor did not say within a second which protocols it offers$")):
-        folder = pathlib.Path(tempfile.mkdtemp(prefix="zaviltor-module-"))
-        try:
-            game_path = folder / "games" / "zaviltor"
-            module_path = (game_path.parent / relative / os.path.basename(module)).resolve()
-            game_path.parent.mkdir(parents=True)
-            module_path.parent.mkdir(parents=True, exist_ok=True)
-            shutil.copy(executable, game_path)
-            make(module_path)
-            stderr = folder / "stderr"
-            with weston_headless() as compositor, open(stderr, "w") as said, \
-                    running_game(str(game_path), compositor.env(), stderr=said) as (game, app):
-                frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
-                if stopped:
-                    os.kill(compositor.process.pid, signal.SIGSTOP)
-                try:
-                    find(frame, PUSH_BUTTON, "smíchat").queryAction().doAction(0)
-                    box = wait_for("the box, made", lambda: find(app, BOX, "zaviltor"))
-                finally:
-                    if stopped:
-                        os.kill(compositor.process.pid, signal.SIGCONT)
-                find(box, PUSH_BUTTON, "OK").queryAction().doAction(0)
-                wait_for("the box to close", lambda: find(app, BOX, "zaviltor") is None)
-                assert game.poll() is None, f"{case}: the game ended with {game.returncode}"
-            warnings = [line for line in stderr.read_text(errors="replace").splitlines()
-                        if line.startswith("zaviltor: the boxes are kept in front without")]
-            assert len(warnings) == 1, f"{case}: {warnings}"
-            assert str(module_path) in warnings[0] and re.search(cause, warnings[0]), f"{case}: {warnings[0]!r}"
-            print(f"{case}: the box shown and closed; one warning: {warnings[0]!r}")
-        finally:
-            shutil.rmtree(folder, ignore_errors=True)
-
-
-def module_asks_again(executable, out):
-    """Under GNOME Shell, whose gtk_shell1 the game's Wayland module declares
-    the boxes modal with, a shell that stalls as the first box asks which
-    protocols it offers costs that box alone: it is shown without being
-    declared modal, with one warning, and the next box asks again and is
-    declared modal (read from the protocol log)."""
-    out.mkdir(parents=True, exist_ok=True)
-    with XServer(size="1024x768x24") as x, gnome_shell_nested(x, "800x600") as shell:
-        shell.ready()
-        with logged_game(executable, shell, out, "gnome-stall") as (game, app, log):
-            frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
-            mix = find(frame, PUSH_BUTTON, "smíchat")
-            warning = "the compositor did not say within a second which protocols it offers"
-            declared = []
-            for number, stall in ((1, True), (2, False)):
-                before = len(toplevels(log))
-                if stall:
-                    os.kill(shell.process.pid, signal.SIGSTOP)
-                try:
-                    mix.queryAction().doAction(0)
-                    box = wait_for(f"box {number}, made", lambda: find(app, BOX, "zaviltor"))
-                    if stall:
-                        wait_for("the warning", lambda: warning in log.read_text(errors="replace"))
-                finally:
-                    if stall:
-                        os.kill(shell.process.pid, signal.SIGCONT)
-                made = wait_for(f"box {number}'s toplevel", lambda: (t := toplevels(log)) and len(t) > before and t[-1])
-                wait_for(f"box {number} drawn", lambda: first_drawn(log, *made))
-                declared.append(declared_modal(log, *made))
-                find(box, PUSH_BUTTON, "OK").queryAction().doAction(0)
-                wait_for(f"box {number} to close", lambda: find(app, BOX, "zaviltor") is None)
-            warnings = log.read_text(errors="replace").count(warning)
-            assert declared == [None, "gtk_surface1.set_modal"], declared
-            assert warnings == 1, f"{warnings} warnings"
-            print(f"a stall at the first box: that box declared modal with {declared[0]}, one warning; "
-                  f"the second declared modal with {declared[1]}")
-
-
 # Each mode: what it runs, given the game's executable and the mode's other
 # arguments.
 MODES = {
@@ -872,10 +479,8 @@ MODES = {
     "gnome-keys-x11": lambda game, out: gnome_keys("x11", game, out),
     "at-spi-insertions": lambda game: at_spi_insertions(game),
     "at-spi-text": lambda game: at_spi_text(game),
-    "no-display": lambda game, version: no_display(game, version),
     "wayland-module-faults": lambda game, module, other_qt: wayland_module_faults(game, module, other_qt),
     "module-asks-again": lambda game, out: module_asks_again(game, pathlib.Path(out)),
-    "slow-start": lambda game, plain, case: slow_start(game, plain, case),
 }
 
 

@@ -20,7 +20,9 @@ from gi.repository import Gio, GLib
 from Xlib import display as Xdisplay
 
 import protocol_log
+from waiting import end, unwatch, watch
 from xsession import RUNTIME_DIR, game_env, start_reporting, wait_for
+from waiting import run
 
 
 class Compositor:
@@ -47,16 +49,18 @@ class Compositor:
 
 
 @contextlib.contextmanager
-def _compositor(prefix, socket, command, env, timeout, kind=Compositor):
+def _compositor(prefix, socket, command, env, kind=Compositor):
     runtime = tempfile.mkdtemp(prefix=prefix)
-    process = subprocess.Popen(command(runtime), env=dict(env, XDG_RUNTIME_DIR=runtime),
+    args = command(runtime)
+    process = subprocess.Popen(args, env=dict(env, XDG_RUNTIME_DIR=runtime),
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    watch(process.pid, f"the compositor ({args[0]})")
     try:
-        wait_for("the compositor", lambda: os.path.exists(os.path.join(runtime, socket)), timeout)
+        wait_for("the compositor", lambda: os.path.exists(os.path.join(runtime, socket)))
         yield kind(runtime, socket, process)
     finally:
-        process.terminate()
-        process.wait(timeout=10)
+        unwatch(process.pid)
+        end(process, "the compositor")
         shutil.rmtree(runtime, ignore_errors=True)
 
 
@@ -64,7 +68,7 @@ def weston_headless():
     """Weston with no screen at all, which takes no synthetic input."""
     return _compositor("zaviltor-wayland-", "zaviltor-test",
                        lambda runtime: ["weston", "--backend=headless-backend.so", "--socket=zaviltor-test",
-                                        "--idle-time=0"], os.environ, 15)
+                                        "--idle-time=0"], os.environ)
 
 
 def weston_nested(x, width, height):
@@ -74,7 +78,7 @@ def weston_nested(x, width, height):
         config.write_text("[core]\nidle-time=0\n[shell]\npanel-position=none\nlocking=false\n")
         return ["weston", f"--config={config}", "--backend=x11-backend.so", "--use-pixman", f"--width={width}",
                 f"--height={height}", "--socket=zaviltor-nested"]
-    return _compositor("zaviltor-wayland-", "zaviltor-nested", command, x.env(), 15)
+    return _compositor("zaviltor-wayland-", "zaviltor-nested", command, x.env())
 
 
 class GnomeShell(Compositor):
@@ -100,7 +104,7 @@ class GnomeShell(Compositor):
                 return self.eval("global.context.unsafe_mode") == "true"
             except (RuntimeError, GLib.Error):
                 return False
-        wait_for("the shell's unsafe mode", answers, 60)
+        wait_for("the shell's unsafe mode", answers)
 
     def focused_window(self, log):
         """The shell's own answer (its JavaScript): modal means a modal
@@ -126,7 +130,7 @@ class GnomeShell(Compositor):
     def ready(self):
         """Waits until the shell answers and shows the desktop clear."""
         self.wait_for_unsafe_mode()
-        wait_for("the overview and the banners to close", self.desktop_clear, 30)
+        wait_for("the overview and the banners to close", self.desktop_clear)
 
 
 # An extension of the shell's that turns unsafe mode on as it is enabled, as
@@ -149,7 +153,7 @@ function disable() { global.context.unsafe_mode = false; }
 def _shell_home(home):
     """Makes the shell's home: the extension, and settings in a key file that
     enable it and say that the welcome tour has been offered already."""
-    version = subprocess.run(["gnome-shell", "--version"], capture_output=True, text=True, check=True).stdout
+    version = run(["gnome-shell", "--version"], capture_output=True, text=True, check=True).stdout
     major = re.search(r"(\d+)", version).group(1)
     extension = pathlib.Path(home) / ".local/share/gnome-shell/extensions" / UNSAFE_MODE_UUID
     extension.mkdir(parents=True)
@@ -187,8 +191,7 @@ def _gnome_session(x):
                    XDG_CONFIG_HOME=os.path.join(home, ".config"), XDG_DATA_HOME=os.path.join(home, ".local/share"),
                    DBUS_SYSTEM_BUS_ADDRESS=address, NO_AT_BRIDGE="1", GTK_A11Y="none")
     finally:
-        system_bus.terminate()
-        system_bus.wait(timeout=10)
+        end(system_bus, "the system bus")
         shutil.rmtree(home, ignore_errors=True)
 
 
@@ -201,7 +204,7 @@ def gnome_shell_nested(x, mode):
             _compositor("zaviltor-shell-", "zaviltor-shell",
                         lambda runtime: ["gnome-shell", "--nested", "--wayland", "--no-x11",
                                          "--wayland-display=zaviltor-shell"],
-                        dict(env, MUTTER_DEBUG_DUMMY_MODE_SPECS=mode), 60, GnomeShell) as shell:
+                        dict(env, MUTTER_DEBUG_DUMMY_MODE_SPECS=mode), GnomeShell) as shell:
         yield shell
 
 
@@ -225,13 +228,14 @@ def gnome_shell_x11(x):
         process = subprocess.Popen(["gnome-shell", "--x11", "--replace"], env=env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
-            wait_for("GNOME Shell managing the screen", lambda: "window id" in subprocess.run(
+            watch(process.pid, "GNOME Shell")
+            wait_for("GNOME Shell managing the screen", lambda: "window id" in run(
                 ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=x.env(), capture_output=True,
-                text=True).stdout, 60)
+                text=True).stdout)
             yield GnomeShellOnX11(x, process)
         finally:
-            process.terminate()
-            process.wait(timeout=10)
+            unwatch(process.pid)
+            end(process, "GNOME Shell")
 
 
 class KWin(Compositor):
@@ -338,7 +342,7 @@ def kwin_nested(x, width, height):
                 f"--x11-display={x.display}", "--socket=zaviltor-kwin", f"--width={width}", f"--height={height}"]
     env = dict(x.env(), QT_LOGGING_RULES="kwin_scripting=true\nkwin_core.debug=true")
     env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")  # the compositor's own windows stay off the accessibility bus
-    return _compositor("zaviltor-kwin-", "zaviltor-kwin", command, env, 60, KWin)
+    return _compositor("zaviltor-kwin-", "zaviltor-kwin", command, env, KWin)
 
 
 # What GNOME Shell knows of the focused window: its title, whether it is
@@ -467,7 +471,7 @@ def _global_shortcuts(x):
     5's kglobalaccel5 is started by the session bus when KWin asks, with the
     display in the bus's activation environment (else it cannot reach the
     display, and KWin crashes)."""
-    subprocess.run(["dbus-update-activation-environment", f"DISPLAY={x.display}"], check=True, timeout=30)
+    run(["dbus-update-activation-environment", f"DISPLAY={x.display}"], check=True)
     daemon = next(iter(pathlib.Path("/usr/lib").glob("*/libexec/kglobalacceld")), None)
     if daemon is None:
         yield
@@ -477,11 +481,10 @@ def _global_shortcuts(x):
         def owned():
             assert process.poll() is None, f"kglobalacceld ended with {process.returncode}"
             return _session_bus_has("org.kde.kglobalaccel")
-        wait_for("kglobalacceld on the session bus", owned, 60)
+        wait_for("kglobalacceld on the session bus", owned)
         yield
     finally:
-        process.terminate()
-        process.wait(timeout=10)
+        end(process, "kglobalacceld")
 
 
 @contextlib.contextmanager
@@ -499,13 +502,14 @@ def x11_window_manager(x, name):
             command, env = ["openbox", "--sm-disable"], x.env()
         process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         desktop = X11Desktop(x, name, process)
+        watch(process.pid, name)
         try:
             def in_charge():
                 check = desktop._property(desktop.root, "_NET_SUPPORTING_WM_CHECK")
                 return check and desktop._property(desktop.root, "_NET_CLIENT_LIST_STACKING") is not None
-            wait_for(f"{name} to take charge", in_charge, 60)
+            wait_for(f"{name} to take charge", in_charge)
             yield desktop
         finally:
-            process.terminate()
-            process.wait(timeout=10)
+            unwatch(process.pid)
+            end(process, name)
             desktop.display.close()

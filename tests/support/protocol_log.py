@@ -7,6 +7,7 @@ import contextlib
 import re
 import shutil
 
+from waiting import Lost
 from xsession import running_game, wait_for
 
 
@@ -54,7 +55,8 @@ def surface_under(x, log, point):
     three, among whatever else comes. A compositor may tell of several moves
     at once (Weston 14 in X11 does), and on a busy machine tells of a move
     late, which is why the second move waits for the first's news, and why
-    a try that shows no such step is tried again, three times at most."""
+    a try that shows no such step once the game and the compositor have gone
+    idle is tried again, three times at most."""
     px, py = point
 
     def stepped(before):
@@ -69,10 +71,11 @@ def surface_under(x, log, point):
         before = len(pointer_events(log))
         x.xdotool("mousemove", px + 3, py)
         try:
-            wait_for(f"the game told of the pointer beside {point}", lambda: len(pointer_events(log)) > before, 5)
+            wait_for(f"the game told of the pointer beside {point}", lambda: len(pointer_events(log)) > before,
+                     idle=1)
             x.xdotool("mousemove", px, py)
-            return wait_for(f"the pointer's step onto {point}", lambda: stepped(before), 5)
-        except AssertionError:
+            return wait_for(f"the pointer's step onto {point}", lambda: stepped(before), idle=1)
+        except Lost:
             continue
     return None, point
 

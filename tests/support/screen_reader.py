@@ -14,6 +14,7 @@ import subprocess
 import sys
 import tempfile
 
+from waiting import ended, unwatch, watch
 from xsession import wait_for
 
 # What Orca speaks, as its debug log writes it: a text of one or more lines
@@ -63,6 +64,8 @@ class Orca:
         self.process = subprocess.Popen(
             ["script", "-qfec", "orca --debug-file=/dev/stdout", "/dev/null"],
             env=self.env, stdout=open(log, "w"), stderr=subprocess.STDOUT, start_new_session=True)
+        # Orca runs under script(1), its child: the waits watch the whole group.
+        watch(self.process.pid, "Orca (its script(1))")
         self.heard = 0
 
     def spoken(self):
@@ -70,7 +73,7 @@ class Orca:
         text = self.log.read_text(errors="replace")
         return [m.group(1) for m in SPEECH.finditer(text)]
 
-    def hear(self, what, *pieces, timeout=30, exactly=False, either=False):
+    def hear(self, what, *pieces, exactly=False, either=False):
         """Waits until Orca speaks, after what it spoke before, one text that
         holds every piece (exactly: that is one of the pieces, blanks aside;
         either: that holds one of them); returns it."""
@@ -87,7 +90,7 @@ class Orca:
                     return spoken[i]
             return None
         try:
-            return wait_for(what, found, timeout=timeout)
+            return wait_for(what, found)
         except AssertionError:
             lines = self.log.read_text(errors="replace").splitlines()
             sys.stderr.write("the end of Orca's debug log:\n" + "\n".join(lines[-40:]) + "\n")
@@ -129,10 +132,11 @@ class Orca:
         assert len(holding) == 1, f"Orca spoke {what} {len(holding)} times: {holding}"
 
     def close(self):
+        unwatch(self.process.pid)
         os.killpg(self.process.pid, signal.SIGTERM)
         try:
-            self.process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
+            ended(self.process, "Orca to end")
+        except AssertionError:
             os.killpg(self.process.pid, signal.SIGKILL)
         # speech-dispatcher leaves its pid in the runtime folder.
         runtime = pathlib.Path(self.env["XDG_RUNTIME_DIR"])

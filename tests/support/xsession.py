@@ -12,10 +12,10 @@ import time
 
 import pyatspi
 
-# How long a test waits for a state before it fails: long, since every wait
-# ends as soon as the state is there, and a machine running several desktops'
-# tests side by side may take many seconds to map a window.
-TIMEOUT = 30.0
+from waiting import ended, run, wait_for, watch, unwatch, state_of
+
+# Waits are bounded by silence (waiting.py): every helper that starts a
+# process the tests depend on has the waits watch it.
 RUNTIME_DIR = os.environ.get("XDG_RUNTIME_DIR", "")
 
 # Roles are compared by number: their names change between at-spi2-core
@@ -39,7 +39,7 @@ def in_private_session(argv):
     runtime = tempfile.mkdtemp(prefix="zaviltor-test-")
     env = dict(os.environ, ZAVILTOR_TEST_SESSION="1", XDG_RUNTIME_DIR=runtime)
     env.pop("DBUS_SESSION_BUS_ADDRESS", None)
-    code = subprocess.run(["dbus-run-session", "--", sys.executable, *argv], env=env).returncode
+    code = run(["dbus-run-session", "--", sys.executable, *argv], env=env).returncode
     shutil.rmtree(runtime, ignore_errors=True)
     sys.exit(code)
 
@@ -56,26 +56,6 @@ def game_env(**extra):
                XDG_RUNTIME_DIR=RUNTIME_DIR)
     env.update(extra)
     return env
-
-
-def wait_for(what, probe, timeout=TIMEOUT):
-    """Polls probe until it returns something true; fails after timeout
-    seconds, with the error the last try raised, if it raised one."""
-    end = time.monotonic() + timeout
-    last_error = None
-    while True:
-        try:
-            value = probe()
-            last_error = None
-        except Exception as error:  # the tree changes under us while windows come and go
-            value = None
-            last_error = error
-        if value:
-            return value
-        if time.monotonic() > end:
-            cause = f"; the last try raised {last_error!r}" if last_error else ""
-            raise AssertionError(f"timed out waiting for {what}{cause}")
-        time.sleep(0.05)
 
 
 def start_reporting(command, **popen):
@@ -101,13 +81,13 @@ class XServer:
         if not number:
             raise RuntimeError("Xvfb did not start")
         self.display = f":{number}"
+        watch(self.process.pid, "the X server")
 
     def env(self, **extra):
         return game_env(DISPLAY=self.display, **extra)
 
     def xdotool(self, *args):
-        return subprocess.run(["xdotool", *map(str, args)], env=self.env(), check=True, timeout=TIMEOUT,
-                              capture_output=True, text=True).stdout
+        return run(["xdotool", *map(str, args)], env=self.env(), check=True, capture_output=True, text=True).stdout
 
     def game_window(self):
         """The id of the game's window once it is on screen."""
@@ -115,7 +95,7 @@ class XServer:
             return wait_for("the game's window on screen",
                             lambda: self.xdotool("search", "--onlyvisible", "--name", "^Zaviltor$").split()[0])
         except AssertionError as error:
-            tree = subprocess.run(["xwininfo", "-root", "-tree"], env=self.env(), capture_output=True, text=True).stdout
+            tree = run(["xwininfo", "-root", "-tree"], env=self.env(), capture_output=True, text=True).stdout
             raise AssertionError(f"{error}; the server's windows:\n{tree}") from None
 
     def activate(self, window):
@@ -129,11 +109,12 @@ class XServer:
         args = ["import", "-window", str(window)]
         if crop:
             args += ["-crop", crop, "+repage"]
-        subprocess.run(args + [str(path)], env=self.env(), check=True)
+        run(args + [str(path)], env=self.env(), check=True)
 
     def close(self):
+        unwatch(self.process.pid)
         self.process.terminate()
-        self.process.wait(timeout=10)
+        self.process.wait()
 
     def __enter__(self):
         return self
@@ -147,13 +128,15 @@ def window_manager(x):
     """Openbox on the X server, once it has taken charge, for as long as the block runs."""
     wm = subprocess.Popen(["openbox", "--sm-disable"], env=x.env(),
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    watch(wm.pid, "openbox")
     try:
-        wait_for("the window manager", lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in subprocess.run(
+        wait_for("the window manager", lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in run(
             ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=x.env(), capture_output=True, text=True).stdout)
         yield wm
     finally:
+        unwatch(wm.pid)
         wm.terminate()
-        wm.wait(timeout=10)
+        wm.wait()
 
 
 @contextlib.contextmanager
@@ -165,36 +148,26 @@ def running_game(command, env, **popen):
     to subprocess.Popen."""
     application("")  # brings up the accessibility bus before the game looks for it
     game = subprocess.Popen(command if isinstance(command, list) else [command], env=env, **popen)
+    watch(game.pid, "the game")
     try:
         app = wait_for("the game on the accessibility bus",
                        lambda: (a := application("zaviltor")) and a.get_process_id() == game.pid and a)
         yield game, app
     finally:
+        unwatch(game.pid)
         stop(game)
 
 
 def ended_cleanly(game):
     """Waits for the game to end by itself and checks its exit code; where it
-    does not end, says where its threads are."""
-    try:
-        code = game.wait(timeout=TIMEOUT)
-    except subprocess.TimeoutExpired:
-        raise AssertionError(f"the game did not end in {TIMEOUT} s; its threads:\n{threads_of(game.pid)}") from None
+    does not end, says what it and the rest were doing."""
+    code = ended(game, "the game to end")
     assert code == 0, f"exit code {code}"
 
 
 def threads_of(pid):
-    """Where the process's threads are: their stacks where gdb is there, else
-    each thread's state and the kernel's wait channel."""
-    if shutil.which("gdb"):
-        return subprocess.run(["gdb", "-p", str(pid), "-batch", "-ex", "thread apply all bt"],
-                              capture_output=True, text=True, timeout=120).stdout
-    lines = []
-    for task in sorted(os.listdir(f"/proc/{pid}/task")):
-        with open(f"/proc/{pid}/task/{task}/stat") as stat, open(f"/proc/{pid}/task/{task}/wchan") as wchan:
-            fields = stat.read().rsplit(")", 1)
-            lines.append(f"{task} {fields[0].split('(', 1)[1]}: {fields[1].split()[0]} in {wchan.read() or '-'}")
-    return "\n".join(lines)
+    """Where the process's threads are (waiting.state_of)."""
+    return state_of(pid)
 
 
 def stop(game):
@@ -247,23 +220,6 @@ def extents(node):
     return box.x, box.y, box.width, box.height
 
 
-if __name__ == "__main__":
-    # xsession.py [--accessibility] COMMAND...: runs the command on the xcb
-    # platform in a private Xvfb, as the benchmarks do, and exits with its
-    # exit code; with --accessibility, once the session's accessibility bus
-    # is up, so that Qt's accessibility bridge finds it.
-    command = sys.argv[1:]
-    if command[:1] == ["--accessibility"]:
-        command = command[1:]
-        application("")
-    server = XServer()
-    try:
-        code = subprocess.run(command, env=dict(os.environ, DISPLAY=server.display, QT_QPA_PLATFORM="xcb")).returncode
-    finally:
-        server.close()
-    sys.exit(code)
-
-
 def drag(x, grip, by, *held):
     """Drags with the left button from the grip by that much, in ten steps
     as a hand moves, with those keys held."""
@@ -284,3 +240,20 @@ def active(node):
 
 def focused_state(node):
     return node.getState().contains(pyatspi.STATE_FOCUSED)
+
+
+if __name__ == "__main__":
+    # xsession.py [--accessibility] COMMAND...: runs the command on the xcb
+    # platform in a private Xvfb, as the benchmarks do, and exits with its
+    # exit code; with --accessibility, once the session's accessibility bus
+    # is up, so that Qt's accessibility bridge finds it.
+    command = sys.argv[1:]
+    if command[:1] == ["--accessibility"]:
+        command = command[1:]
+        application("")
+    server = XServer()
+    try:
+        code = run(command, env=dict(os.environ, DISPLAY=server.display, QT_QPA_PLATFORM="xcb")).returncode
+    finally:
+        server.close()
+    sys.exit(code)

@@ -221,26 +221,26 @@ private Q_SLOTS:
                            QStringLiteral("qt.qpa.plugin: Could not load the Qt platform plugin "
                                           "\"xcb\" in \"\" even though it was found.")}
             << noPlugin
-            << QStringLiteral("zaviltor: nelze otevřít displej; je nastavena proměnná DISPLAY nebo "
-                              "WAYLAND_DISPLAY?");
+            << QStringLiteral("zaviltor: hru nelze spustit: k\u00A0displeji se nelze připojit; je "
+                              "nastavena proměnná DISPLAY nebo WAYLAND_DISPLAY?");
         QTest::newRow("Wayland display unreachable")
             << QStringList{QStringLiteral(
                    "Failed to create wl_display (No such file or directory)")}
             << noPlugin
-            << QStringLiteral("zaviltor: nelze otevřít displej; je nastavena proměnná DISPLAY nebo "
-                              "WAYLAND_DISPLAY?");
+            << QStringLiteral("zaviltor: hru nelze spustit: k\u00A0displeji se nelze připojit; je "
+                              "nastavena proměnná DISPLAY nebo WAYLAND_DISPLAY?");
         QTest::newRow("plugin not installed")
             << QStringList{QStringLiteral(
                    "qt.qpa.plugin: Could not find the Qt platform plugin \"wayland\" in \"\"")}
             << noPlugin
-            << QStringLiteral("zaviltor: hru nelze spustit: platformní modul Qt \"wayland\" není "
+            << QStringLiteral("zaviltor: hru nelze spustit: zásuvný modul platformy „wayland“ není "
                               "nainstalován");
         QTest::newRow("plugin found but not loaded")
             << QStringList{QStringLiteral("qt.qpa.plugin: Could not load the Qt platform plugin "
                                           "\"xcb\" in \"\" even though it was found.")}
             << noPlugin
             << QStringLiteral(
-                   "zaviltor: hru nelze spustit: platformní modul Qt \"xcb\" nelze načíst");
+                   "zaviltor: hru nelze spustit: zásuvný modul platformy „xcb“ nelze načíst");
         QTest::newRow("anything else, first line only")
             << QStringList{} << QStringLiteral("Something broke\nin detail")
             << QStringLiteral("zaviltor: hru nelze spustit: Something broke");

@@ -1,4 +1,4 @@
-#include "start/EndWatchdog.h"
+#include "watch/EndWatchdog.h"
 
 #include <QByteArray>
 #include <QTest>
@@ -82,7 +82,8 @@ private Q_SLOTS:
         QVERIFY2(WIFEXITED(ending.status), "the child ended by a signal");
         QCOMPARE(WEXITSTATUS(ending.status), cut ? exitCode : 7);
         QCOMPARE(ending.said.contains(
-                     "zaviltor: ukončení hry stojí už 10 sekund; hra končí bez úklidu\n"),
+                     "zaviltor: hra se ani za 10\u00A0sekund neukončila, končí proto hned, bez "
+                     "úklidu\n"),
                  cut);
     }
 };

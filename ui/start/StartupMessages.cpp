@@ -36,19 +36,19 @@ QString startupFailure(const QStringList& messages, const QString& fatal)
     const QString all = messages.join(QLatin1Char('\n'));
     if (all.contains(QLatin1String("could not connect to display"), Qt::CaseInsensitive)
         || all.contains(QLatin1String("Failed to create wl_display")))
-        return QStringLiteral(
-            "zaviltor: nelze otevřít displej; je nastavena proměnná DISPLAY nebo WAYLAND_DISPLAY?");
+        return QStringLiteral("zaviltor: hru nelze spustit: k\u00A0displeji se nelze připojit; "
+                              "je nastavena proměnná DISPLAY nebo WAYLAND_DISPLAY?");
     static const QRegularExpression missing(
         QStringLiteral("Could not find the Qt platform plugin \"([^\"]*)\""));
     if (const QRegularExpressionMatch match = missing.match(all); match.hasMatch())
-        return QStringLiteral(
-                   "zaviltor: hru nelze spustit: platformní modul Qt \"%1\" není nainstalován")
+        return QStringLiteral("zaviltor: hru nelze spustit: zásuvný modul platformy „%1“ není "
+                              "nainstalován")
             .arg(match.captured(1));
     static const QRegularExpression unloadable(
         QStringLiteral("Could not load the Qt platform plugin \"([^\"]*)\""));
     if (const QRegularExpressionMatch match = unloadable.match(all); match.hasMatch())
-        return QStringLiteral(
-                   "zaviltor: hru nelze spustit: platformní modul Qt \"%1\" nelze načíst")
+        return QStringLiteral("zaviltor: hru nelze spustit: zásuvný modul platformy „%1“ nelze "
+                              "načíst")
             .arg(match.captured(1));
     return QStringLiteral("zaviltor: hru nelze spustit: ") + fatal.section(QLatin1Char('\n'), 0, 0);
 }

@@ -1,5 +1,6 @@
 #include "EndWatchdog.h"
 
+#include "SilenceMessages.h"
 #include "ThreadProgress.h"
 
 #include <unistd.h>
@@ -17,10 +18,9 @@ namespace {
 // running.
 constexpr int silentSeconds = 10;
 
-[[noreturn]] void endNow(int exitCode)
+[[noreturn]] void endNow(int exitCode, std::chrono::seconds silence)
 {
-    const std::string line = "zaviltor: ukončení hry stojí už " + std::to_string(silentSeconds)
-        + " sekund; hra končí bez úklidu\n";
+    const std::string line = endStalledLine(silence);
     [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
     _exit(exitCode);
 }
@@ -37,7 +37,7 @@ void watchTheEnd(pid_t end, int exitCode)
         silent = movedOn(*last, *now) ? 0 : silent + 1;
         last = now;
         if (silent >= silentSeconds)
-            endNow(exitCode);
+            endNow(exitCode, std::chrono::seconds(silent));
     }
 }
 

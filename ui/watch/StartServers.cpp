@@ -1,11 +1,14 @@
 #include "StartServers.h"
 
+#include <dbus/dbus.h>
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +16,6 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
-#include <tuple>
 #include <utility>
 
 namespace zaviltor {
@@ -30,8 +32,7 @@ std::string_view variable(const char* name)
 
 // A Unix socket's address by its path, or by its name alone (abstract)
 // where asked; nothing where the path is too long for one.
-std::optional<std::pair<sockaddr_storage, socklen_t>> unixAddress(std::string_view path,
-                                                                  bool abstract = false)
+std::optional<ServerAddress> unixAddress(std::string_view path, bool abstract = false)
 {
     sockaddr_un address{};
     const std::size_t offset = abstract ? 1 : 0; // an abstract name follows a NUL
@@ -39,82 +40,74 @@ std::optional<std::pair<sockaddr_storage, socklen_t>> unixAddress(std::string_vi
         return std::nullopt;
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path + offset, path.data(), path.size());
-    sockaddr_storage stored{};
-    std::memcpy(&stored, &address, sizeof address);
-    return std::pair(
-        stored, static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size()));
+    ServerAddress stored;
+    std::memcpy(&stored.address, &address, sizeof address);
+    stored.length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size());
+    return stored;
 }
 
-// A TCP address of a host and port, the first that the resolver gives.
-std::optional<std::pair<sockaddr_storage, socklen_t>> tcpAddress(const std::string& host, int port)
+ServerAddress tcpAddress(std::string host, int port)
+{
+    ServerAddress address;
+    address.host = std::move(host);
+    address.port = port;
+    return address;
+}
+
+// A TCP host and port resolved: the first address that the resolver gives.
+std::optional<ServerAddress> resolved(const ServerAddress& tcp)
 {
     addrinfo wanted{};
     wanted.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &wanted, &found) != 0 || !found)
+    if (getaddrinfo(tcp.host.c_str(), std::to_string(tcp.port).c_str(), &wanted, &found) != 0
+        || !found)
         return std::nullopt;
-    sockaddr_storage stored{};
-    const auto length = static_cast<socklen_t>(
-        std::min<std::size_t>(found->ai_addrlen, sizeof stored));
-    std::memcpy(&stored, found->ai_addr, length);
+    ServerAddress address;
+    address.length = static_cast<socklen_t>(
+        std::min<std::size_t>(found->ai_addrlen, sizeof address.address));
+    std::memcpy(&address.address, found->ai_addr, address.length);
     freeaddrinfo(found);
-    return std::pair(stored, length);
-}
-
-void addTcp(std::vector<StartServer>& servers, std::string name, std::string host, int port,
-            std::string hello)
-{
-    StartServer server;
-    server.name = std::move(name);
-    server.host = std::move(host);
-    server.port = port;
-    server.hello = std::move(hello);
-    servers.push_back(std::move(server));
+    return address;
 }
 
 void add(std::vector<StartServer>& servers, std::string name,
-         std::optional<std::pair<sockaddr_storage, socklen_t>> address, std::string hello,
-         std::optional<std::pair<sockaddr_storage, socklen_t>> abstract = std::nullopt)
+         std::vector<std::optional<ServerAddress>> addresses, std::string hello)
 {
-    if (!address)
-        return;
     StartServer server;
     server.name = std::move(name);
-    std::tie(server.address, server.addressLength) = *address;
-    if (abstract)
-        std::tie(server.abstractAddress, server.abstractAddressLength) = *abstract;
+    for (std::optional<ServerAddress>& address : addresses)
+        if (address)
+            server.addresses.push_back(std::move(*address));
     server.hello = std::move(hello);
-    servers.push_back(std::move(server));
+    if (!server.addresses.empty())
+        servers.push_back(std::move(server));
 }
 
 const char* const displayName = "displej";
 
-// The X server of DISPLAY ("[host]:number[.screen]"), asked for a
-// connection without authorisation: an X server answers it at once, if
-// only with a refusal.
+// The X server of DISPLAY, as libxcb reads it, asked for a connection
+// without authorisation: an X server answers it at once, if only with a
+// refusal. libxcb tries the abstract socket first, then the one in /tmp.
 void addXServer(std::vector<StartServer>& servers)
 {
-    const std::string_view display = variable("DISPLAY");
-    const std::size_t colon = display.rfind(':');
-    if (colon == std::string_view::npos)
+    const std::string display(variable("DISPLAY"));
+    char* parsedHost = nullptr;
+    int number = 0;
+    if (display.empty() || !xcb_parse_display(display.c_str(), &parsedHost, &number, nullptr))
         return;
-    const std::string_view host = display.substr(0, colon);
-    std::string_view rest = display.substr(colon + 1);
-    rest = rest.substr(0, rest.find('.'));
-    if (rest.empty() || rest.find_first_not_of("0123456789") != std::string_view::npos
-        || rest.size() > 6)
-        return;
-    const int number = std::atoi(std::string(rest).c_str());
+    const std::string host = parsedHost ? parsedHost : "";
+    std::free(parsedHost);
     // Byte order, protocol 11.0, no authorisation.
     static constexpr char setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     const std::string hello(setup, sizeof setup);
     if (host.empty() || host == "unix"sv) {
         const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
-        add(servers, displayName, unixAddress(path), hello, unixAddress(path, true));
+        add(servers, displayName, {unixAddress(path, true), unixAddress(path)}, hello);
     } else if (host.front() == '/') {
-        add(servers, displayName, unixAddress(host), hello);
+        add(servers, displayName, {unixAddress(host)}, hello);
     } else {
-        addTcp(servers, displayName, std::string(host), 6000 + number, hello);
+        add(servers, displayName, {tcpAddress(host, 6000 + number)}, hello);
     }
 }
 
@@ -135,12 +128,47 @@ void addCompositor(std::vector<StartServer>& servers)
     // wl_display (object 1) sync (opcode 0, 12 bytes), with the callback's
     // new id 2, in the machine's own byte order, as Wayland has it.
     const std::uint32_t sync[3] = {1, 12u << 16, 2};
-    add(servers, displayName, unixAddress(path),
+    add(servers, displayName, {unixAddress(path)},
         std::string(reinterpret_cast<const char*>(sync), sizeof sync));
 }
 
-// The session bus, asked for authentication: any bus answers, if only with
-// REJECTED.
+// A D-Bus bus's addresses, as libdbus reads them (in any order of their
+// keys, %-escapes undone), each that a client can connect to by a socket,
+// in the order libdbus tries them; asked for authentication: any bus
+// answers, if only with REJECTED.
+void addBus(std::vector<StartServer>& servers, std::string name, const std::string& addresses)
+{
+    DBusAddressEntry** entries = nullptr;
+    int count = 0;
+    DBusError error;
+    dbus_error_init(&error);
+    if (!dbus_parse_address(addresses.c_str(), &entries, &count, &error)) {
+        dbus_error_free(&error);
+        return;
+    }
+    std::vector<std::optional<ServerAddress>> found;
+    for (int i = 0; i < count; ++i) {
+        const std::string_view method = dbus_address_entry_get_method(entries[i]);
+        const auto value = [entry = entries[i]](const char* key) {
+            const char* got = dbus_address_entry_get_value(entry, key);
+            return got ? std::string_view(got) : std::string_view();
+        };
+        if (method == "unix"sv) {
+            if (!value("path").empty())
+                found.push_back(unixAddress(value("path")));
+            else if (!value("abstract").empty())
+                found.push_back(unixAddress(value("abstract"), true));
+        } else if (method == "tcp"sv && !value("host").empty() && !value("port").empty()) {
+            found.push_back(tcpAddress(std::string(value("host")),
+                                       std::atoi(std::string(value("port")).c_str())));
+        }
+    }
+    dbus_address_entries_free(entries);
+    static constexpr char auth[] = "\0AUTH\r\n";
+    add(servers, std::move(name), std::move(found), std::string(auth, sizeof auth - 1));
+}
+
+// The session bus of DBUS_SESSION_BUS_ADDRESS, or the user's bus.
 void addSessionBus(std::vector<StartServer>& servers)
 {
     std::string address(variable("DBUS_SESSION_BUS_ADDRESS"));
@@ -150,21 +178,16 @@ void addSessionBus(std::vector<StartServer>& servers)
             return;
         address = "unix:path=" + std::string(runtime) + "/bus";
     }
-    // The first of its addresses, up to its next key.
-    std::string_view first(address);
-    first = first.substr(0, first.find(';'));
-    std::string_view value;
-    bool abstract = false;
-    for (const std::string_view key : {"unix:path="sv, "unix:abstract="sv}) {
-        if (first.substr(0, key.size()) == key) {
-            value = first.substr(key.size());
-            abstract = key == "unix:abstract="sv;
-        }
-    }
-    value = value.substr(0, value.find(','));
-    static constexpr char auth[] = "\0AUTH\r\n";
-    add(servers, "sběrnice sezení (D-Bus)", unixAddress(value, abstract),
-        std::string(auth, sizeof auth - 1));
+    addBus(servers, "sběrnice sezení (D-Bus)", address);
+}
+
+// The accessibility bus where AT_SPI_BUS_ADDRESS names it, which Qt's
+// accessibility bridge then connects to before anything else.
+void addAccessibilityBus(std::vector<StartServer>& servers)
+{
+    const std::string address(variable("AT_SPI_BUS_ADDRESS"));
+    if (!address.empty())
+        addBus(servers, "sběrnice zpřístupnění (AT-SPI)", address);
 }
 
 // The session manager of SESSION_MANAGER ("local/host:path,tcp/host:port"),
@@ -184,12 +207,13 @@ void addSessionManager(std::vector<StartServer>& servers)
         const std::string_view transport = entry.substr(0, slash);
         const std::string_view where = entry.substr(colon + 1);
         if (transport == "local"sv || transport == "unix"sv) {
-            add(servers, "správce sezení", unixAddress(where), hello);
+            add(servers, "správce sezení", {unixAddress(where)}, hello);
             return;
         }
         if (transport == "tcp"sv) {
             const std::string host(entry.substr(slash + 1, colon - slash - 1));
-            addTcp(servers, "správce sezení", host, std::atoi(std::string(where).c_str()), hello);
+            add(servers, "správce sezení",
+                {tcpAddress(host, std::atoi(std::string(where).c_str()))}, hello);
             return;
         }
     }
@@ -197,12 +221,21 @@ void addSessionManager(std::vector<StartServer>& servers)
 
 // A socket connecting to the address without waiting, or -1 where the
 // connection is refused at once.
-int connecting(const sockaddr_storage& address, socklen_t length)
+int connecting(const ServerAddress& address)
 {
-    const int socket = ::socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    std::optional<ServerAddress> tcp;
+    const ServerAddress* to = &address;
+    if (address.port) {
+        tcp = resolved(address);
+        if (!tcp)
+            return -1;
+        to = &*tcp;
+    }
+    const int socket = ::socket(to->address.ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK,
+                                0);
     if (socket < 0)
         return -1;
-    if (connect(socket, reinterpret_cast<const sockaddr*>(&address), length) == 0
+    if (connect(socket, reinterpret_cast<const sockaddr*>(&to->address), to->length) == 0
         || errno == EINPROGRESS || errno == EAGAIN)
         return socket;
     close(socket);
@@ -220,6 +253,7 @@ std::vector<StartServer> startServers()
     if (platform.empty() || platform.find("wayland") != std::string_view::npos)
         addCompositor(servers);
     addSessionBus(servers);
+    addAccessibilityBus(servers);
     addSessionManager(servers);
     return servers;
 }
@@ -234,17 +268,12 @@ std::vector<const StartServer*> silentServers(const std::vector<StartServer>& se
     };
     std::vector<Asked> asked;
     for (const StartServer& server : servers) {
-        int socket = server.abstractAddressLength
-            ? connecting(server.abstractAddress, server.abstractAddressLength)
-            : -1;
-        if (socket < 0 && server.port) {
-            if (const auto address = tcpAddress(server.host, server.port))
-                socket = connecting(address->first, address->second);
-        } else if (socket < 0) {
-            socket = connecting(server.address, server.addressLength);
+        for (const ServerAddress& address : server.addresses) {
+            if (const int socket = connecting(address); socket >= 0) {
+                asked.push_back({&server, socket, false});
+                break;
+            }
         }
-        if (socket >= 0)
-            asked.push_back({&server, socket, false});
     }
     const auto deadline = std::chrono::steady_clock::now() + within;
     std::vector<const StartServer*> silent;
@@ -272,9 +301,11 @@ std::vector<const StartServer*> silentServers(const std::vector<StartServer>& se
                 socklen_t size = sizeof fault;
                 getsockopt(each.socket, SOL_SOCKET, SO_ERROR, &fault, &size);
                 // Refused once tried: the start fails at once, and no
-                // server is silent there.
+                // server is silent there. A socket closed meanwhile gives
+                // EPIPE, never SIGPIPE.
                 answered = fault != 0
-                    || write(each.socket, each.server->hello.data(), each.server->hello.size())
+                    || send(each.socket, each.server->hello.data(), each.server->hello.size(),
+                            MSG_NOSIGNAL)
                         != static_cast<ssize_t>(each.server->hello.size());
                 each.said = true;
             }

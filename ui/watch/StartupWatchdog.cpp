@@ -1,13 +1,8 @@
 #include "StartupWatchdog.h"
 
-#include "FirstEvent.h"
+#include "SilenceMessages.h"
 #include "StartServers.h"
 #include "ThreadProgress.h"
-
-#include <QAccessible>
-#include <QApplication>
-#include <QEvent>
-#include <QWidget>
 
 #include <unistd.h>
 
@@ -22,15 +17,17 @@ namespace zaviltor::startupWatchdog {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // How long the start may go without moving on, in seconds of the watchdog's
 // own running, before the servers are asked.
 constexpr int silentSeconds = 20;
 // How long each server is given to answer a new connection then.
 constexpr std::chrono::seconds answerWithin{10};
 
-// Where the watch is told that the first window is shown. It lives for the
-// rest of the program: the watch's thread, let go then, may still be asking
-// the servers.
+// Where the watch is told that the start is over. It lives for the rest of
+// the program: the watch's thread, let go then, may still be asking the
+// servers.
 struct Watch {
     std::mutex mutex;
     std::condition_variable over;
@@ -38,10 +35,10 @@ struct Watch {
 };
 Watch* watch = nullptr;
 
-[[noreturn]] void cannotStart(const StartServer& server)
+[[noreturn]] void cannotStart(const StartServer& server, Clock::time_point silentSince)
 {
-    const std::string line = "zaviltor: hru nelze spustit: " + server.name + " neodpovídá už "
-        + std::to_string(silentSeconds) + " sekund\n";
+    const std::string line = cannotStartLine(
+        server.name, std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - silentSince));
     [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
     _exit(1);
 }
@@ -49,6 +46,7 @@ Watch* watch = nullptr;
 void watchTheStart(Watch& state, pid_t start, std::vector<StartServer> servers)
 {
     std::optional<ThreadProgress> last = progressOf(start);
+    Clock::time_point silentSince = Clock::now();
     int silent = 0;
     std::unique_lock lock(state.mutex);
     while (last) {
@@ -57,7 +55,12 @@ void watchTheStart(Watch& state, pid_t start, std::vector<StartServer> servers)
         const std::optional<ThreadProgress> now = progressOf(start);
         if (!now)
             return;
-        silent = movedOn(*last, *now) ? 0 : silent + 1;
+        if (movedOn(*last, *now)) {
+            silent = 0;
+            silentSince = Clock::now();
+        } else {
+            ++silent;
+        }
         last = now;
         if (silent < silentSeconds)
             continue;
@@ -67,7 +70,7 @@ void watchTheStart(Watch& state, pid_t start, std::vector<StartServer> servers)
         if (state.ended)
             return;
         if (!quiet.empty())
-            cannotStart(*quiet.front());
+            cannotStart(*quiet.front(), silentSince);
         // Every server answers: the start is slow for another reason.
         silent = 0;
     }
@@ -81,21 +84,11 @@ void startWatching()
     std::thread(watchTheStart, std::ref(*watch), gettid(), startServers()).detach();
 }
 
-void askSessionBusThenWaitForWindow(QApplication& app)
+void startIsOver()
 {
-    QAccessible::isActive();
-    // Ended once the first window is shown.
-    onFirstEvent(
-        app,
-        [](QObject* receiver, QEvent* event) {
-            return event->type() == QEvent::Show && receiver->isWidgetType()
-                && static_cast<QWidget*>(receiver)->isWindow();
-        },
-        [] {
-            const std::lock_guard lock(watch->mutex);
-            watch->ended = true;
-            watch->over.notify_all();
-        });
+    const std::lock_guard lock(watch->mutex);
+    watch->ended = true;
+    watch->over.notify_all();
 }
 
 } // namespace zaviltor::startupWatchdog

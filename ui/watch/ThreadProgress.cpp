@@ -1,5 +1,6 @@
 #include "ThreadProgress.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -19,7 +20,8 @@ std::optional<ThreadProgress> progressOf(pid_t thread)
             read = true;
         } else if (line.rfind("voluntary_ctxt_switches:", 0) == 0
                    || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
-            progress.switches += std::stoull(line.substr(line.find(':') + 1));
+            // strtoull, which throws nothing, reads what the kernel wrote.
+            progress.switches += std::strtoull(line.c_str() + line.find(':') + 1, nullptr, 10);
         }
     }
     return read ? std::optional(progress) : std::nullopt;
