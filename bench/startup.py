@@ -35,8 +35,10 @@ from Xlib.ext import damage
 # The X session helpers shared with the end-to-end tests (tests/support, on PYTHONPATH).
 from xsession import XServer
 
-WATCH = 1.25  # seconds after mapping during which the window is watched: between two blinks of a caret
-GAP = 0.2     # a quiet spell this long ends the first frame
+WATCH = (
+    1.25  # seconds after mapping during which the window is watched: between two blinks of a caret
+)
+GAP = 0.2  # a quiet spell this long ends the first frame
 
 
 def environment(display):
@@ -81,7 +83,9 @@ def wait_events(conn, until):
 def one_run(conn, damage_event, executable, env):
     drain(conn)
     start = time.perf_counter()
-    process = subprocess.Popen([executable], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    process = subprocess.Popen(
+        [executable], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL
+    )
     try:
         window = None
         deadline = start + 30
@@ -141,7 +145,10 @@ def main():
         for _ in range(runs):
             for name, executable in programs.items():
                 results[name].append(one_run(conn, damage_event, executable, env))
-        median = {name: [statistics.median(r[i] for r in results[name]) for i in range(3)] for name in results}
+        median = {
+            name: [statistics.median(r[i] for r in results[name]) for i in range(3)]
+            for name in results
+        }
         for name in programs:
             endings = {r[3] for r in results[name]}
             if len(endings) > 1:
@@ -152,20 +159,31 @@ def main():
             return f"{statistics.median(ratios):.3f} (quartiles {spread(ratios)})"
 
         print(f"command: {' '.join(sys.argv)}")
-        print(f"runs: {runs} of each, in turn, in Xvfb without a window manager; every run of each ended on the same "
-              f"pixels")
+        print(
+            f"runs: {runs} of each, in turn, in Xvfb without a window manager; every run of each ended on the same "
+            f"pixels"
+        )
         for name in programs:
             m = median[name]
-            print(f"{name}: mapped {m[0]:.1f} ms, first complete frame {m[1]:.1f} ms, memory {m[2] / 1024:.1f} MiB "
-                  f"(medians)")
+            print(
+                f"{name}: mapped {m[0]:.1f} ms, first complete frame {m[1]:.1f} ms, memory {m[2] / 1024:.1f} MiB "
+                f"(medians)"
+            )
         print("first complete frame, pairwise median ratios:")
         for yardstick in ("bare", "fonts", "plain Qt"):
             print(f"  game against {yardstick}: {pairwise('game', yardstick)}")
-        print(f"  step: fonts over bare {pairwise('fonts', 'bare')}, Qt's widgets over labels "
-              f"{pairwise('plain Qt', 'fonts')}, the game over plain Qt {pairwise('game', 'plain Qt')}")
-        print("pictures at the end: " + ", ".join(f"{name} {results[name][0][3].hex()}" for name in programs))
-        print(f"memory once complete, game against bare: {pairwise('game', 'bare', 2)}, "
-              f"against plain Qt: {pairwise('game', 'plain Qt', 2)}")
+        print(
+            f"  step: fonts over bare {pairwise('fonts', 'bare')}, Qt's widgets over labels "
+            f"{pairwise('plain Qt', 'fonts')}, the game over plain Qt {pairwise('game', 'plain Qt')}"
+        )
+        print(
+            "pictures at the end: "
+            + ", ".join(f"{name} {results[name][0][3].hex()}" for name in programs)
+        )
+        print(
+            f"memory once complete, game against bare: {pairwise('game', 'bare', 2)}, "
+            f"against plain Qt: {pairwise('game', 'plain Qt', 2)}"
+        )
     finally:
         server.close()
 

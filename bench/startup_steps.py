@@ -12,13 +12,16 @@ import sys
 import time
 
 from startup import environment
+
 # The X session helpers shared with the end-to-end tests (tests/support, on PYTHONPATH).
 from xsession import XServer
 
 
 def one_run(executable, env):
     env = dict(env, ZAVILTOR_STEPS_T0=str(time.clock_gettime_ns(time.CLOCK_MONOTONIC)))
-    process = subprocess.Popen([executable], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    process = subprocess.Popen(
+        [executable], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True
+    )
     steps = {}
     try:
         for line in process.stderr:
@@ -31,7 +34,9 @@ def one_run(executable, env):
         process.terminate()
         process.wait(timeout=10)
     if "painted" not in steps:
-        raise RuntimeError(f"{executable}: ended before its first frame; steps seen: {', '.join(steps)}")
+        raise RuntimeError(
+            f"{executable}: ended before its first frame; steps seen: {', '.join(steps)}"
+        )
     return steps
 
 
@@ -46,7 +51,9 @@ def main():
     print(f"runs: {runs}, in Xvfb without a window manager; medians in ms")
     print(f"  start to main: {statistics.median(r[names[0]] for r in results):.1f}")
     for before, after in zip(names, names[1:]):
-        print(f"  {before} to {after}: {statistics.median(r[after] - r[before] for r in results):.1f}")
+        print(
+            f"  {before} to {after}: {statistics.median(r[after] - r[before] for r in results):.1f}"
+        )
     print(f"  start to painted: {statistics.median(r['painted'] for r in results):.1f}")
 
 

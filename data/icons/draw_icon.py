@@ -62,10 +62,21 @@ SVG = f"""<?xml version="1.0" encoding="UTF-8"?>
 # The drawing's own colours and the few blends its edges need; fifteen and
 # transparent make the sixteen colours of MAINICON.
 PALETTE = {
-    "k": (0x1a, 0x1a, 0x1a), "d": (0x60, 0x60, 0x60), "s": (0xc0, 0xc0, 0xc0), "w": (0xff, 0xff, 0xff),
-    "c": (0xbf, 0xf6, 0xff), "G": (0x3e, 0xe8, 0x3e), "l": (0x9c, 0xff, 0x9c), "m": (0x22, 0xb0, 0x22),
-    "g": (0x0a, 0x7a, 0x0a), "e": (0x10, 0x40, 0x10), "y": (0xff, 0xd8, 0x00), "o": (0xf0, 0x7a, 0x00),
-    "r": (0xe0, 0x1b, 0x00), "n": (0x70, 0x1a, 0x10), "a": (0x80, 0xa8, 0xb0),
+    "k": (0x1A, 0x1A, 0x1A),
+    "d": (0x60, 0x60, 0x60),
+    "s": (0xC0, 0xC0, 0xC0),
+    "w": (0xFF, 0xFF, 0xFF),
+    "c": (0xBF, 0xF6, 0xFF),
+    "G": (0x3E, 0xE8, 0x3E),
+    "l": (0x9C, 0xFF, 0x9C),
+    "m": (0x22, 0xB0, 0x22),
+    "g": (0x0A, 0x7A, 0x0A),
+    "e": (0x10, 0x40, 0x10),
+    "y": (0xFF, 0xD8, 0x00),
+    "o": (0xF0, 0x7A, 0x00),
+    "r": (0xE0, 0x1B, 0x00),
+    "n": (0x70, 0x1A, 0x10),
+    "a": (0x80, 0xA8, 0xB0),
 }
 
 # The 16-pixel icon: the same flask, neck, rim, acid, bubbles and spark.
@@ -102,7 +113,11 @@ def xpm(name, rows):
     assert len(used) <= 16, used
     colour = {k: "#%02X%02X%02X" % v for k, v in PALETTE.items()}
     colour["."] = "None"
-    lines = ["/* XPM */", f"static const char *{name}[] = {{", f'"{len(rows[0])} {len(rows)} {len(used)} 1",']
+    lines = [
+        "/* XPM */",
+        f"static const char *{name}[] = {{",
+        f'"{len(rows[0])} {len(rows)} {len(used)} 1",',
+    ]
     lines += [f'"{c} c {colour[c]}",' for c in used]
     lines += [f'"{row}",' for row in rows]
     lines[-1] = lines[-1].rstrip(",")
@@ -112,11 +127,24 @@ def xpm(name, rows):
 def render(size, out):
     with tempfile.TemporaryDirectory() as tmp:
         png = pathlib.Path(tmp) / "icon.png"
-        subprocess.run(["rsvg-convert", "-w", str(size), "-h", str(size), "-o", str(png), str(out / "zaviltor.svg")],
-                       check=True)
-        raw = subprocess.run(["convert", str(png), "-depth", "8", "rgba:-"], check=True, capture_output=True).stdout
-        pixels = [tuple(raw[i:i + 4]) for i in range(0, len(raw), 4)]
-        return size, size, [pixels[y * size:(y + 1) * size] for y in range(size)]
+        subprocess.run(
+            [
+                "rsvg-convert",
+                "-w",
+                str(size),
+                "-h",
+                str(size),
+                "-o",
+                str(png),
+                str(out / "zaviltor.svg"),
+            ],
+            check=True,
+        )
+        raw = subprocess.run(
+            ["convert", str(png), "-depth", "8", "rgba:-"], check=True, capture_output=True
+        ).stdout
+        pixels = [tuple(raw[i : i + 4]) for i in range(0, len(raw), 4)]
+        return size, size, [pixels[y * size : (y + 1) * size] for y in range(size)]
 
 
 if __name__ == "__main__":

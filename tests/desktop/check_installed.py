@@ -25,7 +25,9 @@ SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
 def png_info(path):
     """(width, height, number of colours) of an image, as ImageMagick reads it."""
-    out = run(["identify", "-format", "%w %h %k", str(path)], check=True, capture_output=True, text=True).stdout
+    out = run(
+        ["identify", "-format", "%w %h %k", str(path)], check=True, capture_output=True, text=True
+    ).stdout
     width, height, colours = map(int, out.split())
     return width, height, colours
 
@@ -54,8 +56,11 @@ def check_appstream(prefix, app_id):
     path = prefix / "share/metainfo" / f"{app_id}.metainfo.xml"
     # Warnings fail validation under appstream 1.0 but not under 0.16: none
     # is accepted on either.
-    result = run(["appstreamcli", "validate", "--no-net", "--explain", str(path)],
-                            capture_output=True, text=True)
+    result = run(
+        ["appstreamcli", "validate", "--no-net", "--explain", str(path)],
+        capture_output=True,
+        text=True,
+    )
     print(result.stdout, result.stderr)
     assert result.returncode == 0, "validation failed"
     warnings = [line for line in result.stdout.splitlines() if line.startswith(("W:", "E:"))]
@@ -64,7 +69,9 @@ def check_appstream(prefix, app_id):
     assert root.findtext("url[@type='homepage']"), "no homepage"
     # The developer as AppStream 1.0 reads it, and again as 0.16 does.
     assert root.findtext("developer/name"), "no developer"
-    assert root.findtext("developer_name") == root.findtext("developer/name"), "developer_name differs"
+    assert root.findtext("developer_name") == root.findtext(
+        "developer/name"
+    ), "developer_name differs"
     # The same keywords as the desktop entry's, in each language.
     e = entry(prefix, app_id)
     lang = "{http://www.w3.org/XML/1998/namespace}lang"
@@ -102,7 +109,9 @@ def check_files(prefix, app_id):
     exe = prefix / "bin/zaviltor"
     assert exe.is_file() and exe.stat().st_mode & 0o111, "no executable in bin/"
     for size in SIZES:
-        width, height, colours = png_info(prefix / f"share/icons/hicolor/{size}x{size}/apps/{app_id}.png")
+        width, height, colours = png_info(
+            prefix / f"share/icons/hicolor/{size}x{size}/apps/{app_id}.png"
+        )
         assert (width, height) == (size, size), f"{size}: {width}x{height}"
         if size == 32:
             assert colours <= 16, f"32-pixel icon has {colours} colours"
@@ -117,18 +126,36 @@ def check_manual(prefix, app_id):
         path = prefix / "share/man" / folder / "zaviltor.6.gz"
         with gzip.open(path, "rt", encoding="utf-8") as page:
             heading = page.readline()
-        assert heading == f'.TH ZAVILTOR 6 "{DATE}" "Zaviltor {VERSION}" "{"Hry" if "cs" in folder else "Games"}"\n', heading
+        assert (
+            heading
+            == f'.TH ZAVILTOR 6 "{DATE}" "Zaviltor {VERSION}" "{"Hry" if "cs" in folder else "Games"}"\n'
+        ), heading
         # man finds each page for its language, named as man's -L names it
         # (a machine that has not generated the locale has no LANG for it).
         env = dict(os.environ, MANPATH=str(prefix / "share/man"))
-        found = run(["man", "-L", language, "-w", "zaviltor"], env=env, check=True,
-                               capture_output=True, text=True)
+        found = run(
+            ["man", "-L", language, "-w", "zaviltor"],
+            env=env,
+            check=True,
+            capture_output=True,
+            text=True,
+        )
         assert pathlib.Path(found.stdout.strip()) == path, (language, found.stdout)
 
 
 if __name__ == "__main__":
-    mode, prefix, app_id, WM_CLASS = sys.argv[1], pathlib.Path(sys.argv[2]), sys.argv[3], sys.argv[4]
+    mode, prefix, app_id, WM_CLASS = (
+        sys.argv[1],
+        pathlib.Path(sys.argv[2]),
+        sys.argv[3],
+        sys.argv[4],
+    )
     VERSION, RELEASE, DATE = sys.argv[5:8]
-    {"desktop-entry": check_desktop_entry, "appstream": check_appstream,
-     "app-id": check_app_id, "files": check_files, "manual": check_manual}[mode](prefix, app_id)
+    {
+        "desktop-entry": check_desktop_entry,
+        "appstream": check_appstream,
+        "app-id": check_app_id,
+        "files": check_files,
+        "manual": check_manual,
+    }[mode](prefix, app_id)
     print(f"{mode}: ok")

@@ -21,12 +21,31 @@ from typing import Callable
 
 from compositors import gnome_shell_nested, kwin_nested, wait_for_focused, weston_nested
 from game_texts import SUCCESS
-from protocol_log import (declared_modal, first_drawn, keyboard_on, logged_game, received, surface_under, toplevels,
-                          window_width)
+from protocol_log import (
+    declared_modal,
+    first_drawn,
+    keyboard_on,
+    logged_game,
+    received,
+    surface_under,
+    toplevels,
+    window_width,
+)
 from screen_reader import screen_reader
 from waiting import Lost
-from xsession import (BOX, FRAME, LABEL, PUSH_BUTTON, XServer, active, drag, ended_cleanly, find, focused_state,
-                      wait_for)
+from xsession import (
+    BOX,
+    FRAME,
+    LABEL,
+    PUSH_BUTTON,
+    XServer,
+    active,
+    drag,
+    ended_cleanly,
+    find,
+    focused_state,
+    wait_for,
+)
 
 # The protocols by which a compositor may be told that a box is modal.
 MODALITY_PROTOCOLS = ("xdg_wm_dialog_v1", "gtk_shell1")
@@ -50,8 +69,12 @@ class Session:
     def window_active(self, when):
         """Waits until the game's window is active and focused, as the
         accessibility bus and the compositor say."""
-        wait_for_focused(f"the window active {when}", self.compositor, self.log,
-                         lambda state: active(self.frame) and state["title"] == "Zaviltor")
+        wait_for_focused(
+            f"the window active {when}",
+            self.compositor,
+            self.log,
+            lambda state: active(self.frame) and state["title"] == "Zaviltor",
+        )
         self.game_surface = toplevels(self.log)[0][1]
 
     def sees_maximised(self, desktop):
@@ -64,14 +87,26 @@ class Session:
         for maximised in (True, False):
             # Where Qt draws the caption bar, the game's request shows that
             # the click took effect.
-            asked = (rf"-> xdg_toplevel[@#]{game}\.{'set' if maximised else 'unset'}_maximized\(\)"
-                     if desktop.asks_to_maximise else None)
-            self.do(f"{'maximising' if maximised else 'putting back'} the game window", desktop.maximise, asked)
+            asked = (
+                rf"-> xdg_toplevel[@#]{game}\.{'set' if maximised else 'unset'}_maximized\(\)"
+                if desktop.asks_to_maximise
+                else None
+            )
+            self.do(
+                f"{'maximising' if maximised else 'putting back'} the game window",
+                desktop.maximise,
+                asked,
+            )
             # The compositor may say that a window is maximised before its
             # frame has grown: waited for as a whole.
-            wait_for_focused(f"the game window {'maximised' if maximised else 'put back'}", self.compositor, self.log,
-                             lambda state: state["title"] == "Zaviltor" and state["maximized"] == maximised
-                             and (not maximised or not framed or state["frame"] != framed))
+            wait_for_focused(
+                f"the game window {'maximised' if maximised else 'put back'}",
+                self.compositor,
+                self.log,
+                lambda state: state["title"] == "Zaviltor"
+                and state["maximized"] == maximised
+                and (not maximised or not framed or state["frame"] != framed),
+            )
             self.game_at = self.where()[0] if maximised else before
         self.game_at = self.where()[0]
         print(f"the compositor saw the game window maximised and put back, at {self.game_at}")
@@ -85,25 +120,40 @@ class Session:
         self.box = wait_for("the box", lambda: find(self.app, BOX, "zaviltor"))
         wait_for("its text", lambda: find(self.box, LABEL, SUCCESS))
         self.ok = find(self.box, PUSH_BUTTON, "OK")
-        made = wait_for("the box's toplevel", lambda: (t := toplevels(self.log)) and len(t) == before + 1 and t)
+        made = wait_for(
+            "the box's toplevel", lambda: (t := toplevels(self.log)) and len(t) == before + 1 and t
+        )
         self.made = len(made)
         self.box_toplevel, self.box_surface = made[-1]
         # The box is on the accessibility bus as it is shown, before it is
         # drawn, and how it was declared is known once it is drawn.
         wait_for("the box drawn", lambda: first_drawn(self.log, *made[-1]))
         text = self.log.read_text(errors="replace")
-        said = [p for p in MODALITY_PROTOCOLS + ("xdg_activation_v1",) if re.search(rf'global\(\d+, "{p}"', text)]
+        said = [
+            p
+            for p in MODALITY_PROTOCOLS + ("xdg_activation_v1",)
+            if re.search(rf'global\(\d+, "{p}"', text)
+        ]
         offered = [p for p in said if p in MODALITY_PROTOCOLS]
-        assert not (self.bare and said), f"this compositor offers {said}: the rows are for one that offers none"
+        assert not (
+            self.bare and said
+        ), f"this compositor offers {said}: the rows are for one that offers none"
         bound_gtk_shell = re.search(r"wl_registry[@#]\d+\.bind\(\d+, \"gtk_shell1\"", text)
         how = self.declared = declared_modal(self.log, *made[-1])
-        assert bool(how) == bool(offered), \
-            f"the box, xdg_toplevel {made[-1][0]}, was declared modal with {how}, and the compositor offers {offered}"
-        assert not (how == "xdg_dialog_v1.set_modal" and bound_gtk_shell), "gtk_shell1 was bound beside xdg-dialog"
+        assert bool(how) == bool(
+            offered
+        ), f"the box, xdg_toplevel {made[-1][0]}, was declared modal with {how}, and the compositor offers {offered}"
+        assert not (
+            how == "xdg_dialog_v1.set_modal" and bound_gtk_shell
+        ), "gtk_shell1 was bound beside xdg-dialog"
         if "xdg_wm_dialog_v1" in offered and not bound_gtk_shell:
-            assert how == "xdg_dialog_v1.set_modal", f"the box was declared modal with {how}, not xdg-dialog"
-        print(f"the box, xdg_toplevel {made[-1][0]}, declared modal with {how} before it was drawn; "
-              f"the compositor offers {offered or 'no way to say so'}")
+            assert (
+                how == "xdg_dialog_v1.set_modal"
+            ), f"the box was declared modal with {how}, not xdg-dialog"
+        print(
+            f"the box, xdg_toplevel {made[-1][0]}, declared modal with {how} before it was drawn; "
+            f"the compositor offers {offered or 'no way to say so'}"
+        )
 
     def in_front(self, after):
         """Waits until the box is in front, active, OK focused, and what the
@@ -112,19 +162,39 @@ class Session:
         what the compositor said."""
         modal = self.declared is not None
         state = wait_for_focused(
-            f"the box in front and active after {after}", self.compositor, self.log,
-            lambda state: (active(self.box) and focused_state(self.ok) and state["title"] == "zaviltor"
-                           and state["namesakes"] == 1
-                           and state["modal"] == modal and not state["minimized"] and not state["maximized"]
-                           and state["parent"] and state["parent"]["title"] == "Zaviltor"
-                           and not state["parent"]["minimized"] and state))
-        assert len(toplevels(self.log)) == self.made, f"after {after}, the box was made again: {toplevels(self.log)}"
-        self.x.screenshot(self.out / f"zaviltor-{self.name}-{after.replace(' ', '-').replace(chr(39), '')}.png",
-                          crop="800x600+0+0")
-        frames = (f"; the box at {state['frame']}, the game at {state['parent']['frame']}" if state["frame"]
-                  else "")
-        print(f"after {after}: the box, {'a modal dialog' if modal else 'a dialog'} of the game, in front and active "
-              f"with OK focused{frames}")
+            f"the box in front and active after {after}",
+            self.compositor,
+            self.log,
+            lambda state: (
+                active(self.box)
+                and focused_state(self.ok)
+                and state["title"] == "zaviltor"
+                and state["namesakes"] == 1
+                and state["modal"] == modal
+                and not state["minimized"]
+                and not state["maximized"]
+                and state["parent"]
+                and state["parent"]["title"] == "Zaviltor"
+                and not state["parent"]["minimized"]
+                and state
+            ),
+        )
+        assert (
+            len(toplevels(self.log)) == self.made
+        ), f"after {after}, the box was made again: {toplevels(self.log)}"
+        self.x.screenshot(
+            self.out / f"zaviltor-{self.name}-{after.replace(' ', '-').replace(chr(39), '')}.png",
+            crop="800x600+0+0",
+        )
+        frames = (
+            f"; the box at {state['frame']}, the game at {state['parent']['frame']}"
+            if state["frame"]
+            else ""
+        )
+        print(
+            f"after {after}: the box, {'a modal dialog' if modal else 'a dialog'} of the game, in front and active "
+            f"with OK focused{frames}"
+        )
         return state
 
     def close_box(self):
@@ -139,8 +209,11 @@ class Session:
         sent while the compositor still ends a drag may be lost. Then the
         game must end cleanly."""
         game = toplevels(self.log)[0][0]
-        self.do(f"{key} on the game window", lambda s: s.x.xdotool("key", key),
-                received(rf"xdg_toplevel[@#]{game}\.close\("))
+        self.do(
+            f"{key} on the game window",
+            lambda s: s.x.xdotool("key", key),
+            received(rf"xdg_toplevel[@#]{game}\.close\("),
+        )
         ended_cleanly(self.game)
 
     def do(self, name, act, seen=None):
@@ -155,22 +228,31 @@ class Session:
             if not seen:
                 return
             try:
-                wait_for(f"{name} to take effect ({seen})",
-                         lambda: re.search(seen, self.log.read_text(errors="replace")[start:]), idle=1)
+                wait_for(
+                    f"{name} to take effect ({seen})",
+                    lambda: re.search(seen, self.log.read_text(errors="replace")[start:]),
+                    idle=1,
+                )
                 print(f"{name} took effect at attempt {attempt}: {seen}")
                 return
             except Lost:
-                print(f"{name} was lost at attempt {attempt}: the keyboard on wl_surface "
-                      f"{keyboard_on(self.log)}, the compositor's focused window {self.state()}")
+                print(
+                    f"{name} was lost at attempt {attempt}: the keyboard on wl_surface "
+                    f"{keyboard_on(self.log)}, the compositor's focused window {self.state()}"
+                )
                 if attempt == 3:
                     raise
 
     def brought_back_with_window(self, way):
         """Waits until the compositor shows the box and the game window both
         minimised, and brings the window back as the task manager does."""
+
         def both_minimised():
-            windows = [w for w in self.compositor.windows() if w["caption"] in ("Zaviltor", "zaviltor")]
+            windows = [
+                w for w in self.compositor.windows() if w["caption"] in ("Zaviltor", "zaviltor")
+            ]
             return len(windows) == 2 and all(w["minimized"] for w in windows) and windows
+
         windows = wait_for(f"the box minimised with its window after {way}", both_minimised)
         print(f"after {way}: the box and the game window minimised together: {windows}")
         self.compositor.bring_back("Zaviltor")
@@ -185,7 +267,11 @@ class Session:
         window = state["parent"] if state["parent"] else state
         if window["frame"]:
             return tuple(window["frame"][:2]), state["frame"][:2] if state["parent"] else None
-        near = (self.game_at[0] + moved_by[0] + 60, self.game_at[1] + moved_by[1] + 150) if self.game_at else (400, 300)
+        near = (
+            (self.game_at[0] + moved_by[0] + 60, self.game_at[1] + moved_by[1] + 150)
+            if self.game_at
+            else (400, 300)
+        )
         surface, (lx, ly) = surface_under(self.x, self.log, near)
         assert surface == self.game_surface, f"{near} is not over the game ({surface})"
         return (near[0] - lx, near[1] - ly), None
@@ -195,7 +281,9 @@ class Session:
         must not be on the box where the compositor says where that is."""
         point = self.game_at[0] + dx, self.game_at[1] + dy
         frame = self.state()["frame"]
-        assert not (frame and self.box and inside(point, frame)), f"{point} is on the box at {frame}"
+        assert not (
+            frame and self.box and inside(point, frame)
+        ), f"{point} is on the box at {frame}"
         return point
 
     def point_on_game(self):
@@ -209,10 +297,19 @@ class Session:
         if state["frame"]:
             game = state["parent"]["frame"]
             candidates = [(game[0] + dx, game[1] + dy) for dx, dy in offsets]
-            point = next((p for p in candidates if inside(p, game) and not inside(p, state["frame"])), None)
+            point = next(
+                (p for p in candidates if inside(p, game) and not inside(p, state["frame"])), None
+            )
         else:
             candidates = [self.on_game(*offset) for offset in offsets]
-            point = next((p for p in candidates if surface_under(self.x, self.log, p)[0] == self.game_surface), None)
+            point = next(
+                (
+                    p
+                    for p in candidates
+                    if surface_under(self.x, self.log, p)[0] == self.game_surface
+                ),
+                None,
+            )
         assert point, f"none of {candidates} is over the game and not the box"
         return point
 
@@ -262,6 +359,7 @@ def keys(*pressed):
 class Way:
     """A way past a box on one compositor: what the player does, and what
     the compositor must have moved after it."""
+
     compositor: str
     name: str
     act: Callable[[Session], None]
@@ -303,13 +401,35 @@ WAYS = (
     # it, and moves the box and its window together.
     Way("gnome", "a click on the game", click(Session.point_on_game)),
     Way("gnome", "a click on the game's caption bar", click(lambda s: s.on_game(*CAPTION))),
-    Way("gnome", "the box's maximise button", click(lambda s: s.box_caption_button(2)), seen=ASKED_MAXIMISED),
-    Way("gnome", "the box's minimise button", click(lambda s: s.box_caption_button(3)), seen=ASKED_MINIMISED),
+    Way(
+        "gnome",
+        "the box's maximise button",
+        click(lambda s: s.box_caption_button(2)),
+        seen=ASKED_MAXIMISED,
+    ),
+    Way(
+        "gnome",
+        "the box's minimise button",
+        click(lambda s: s.box_caption_button(3)),
+        seen=ASKED_MINIMISED,
+    ),
     Way("gnome", "the key that hides a window", keys("key", "super+h")),
-    Way("gnome", "a drag of the game window", dragging(lambda s: s.on_game(40, 12), (120, 80)),
-        drag_by=(120, 80), keeps_box_on_game=True),
-    Way("gnome", "a drag of the box", dragging(lambda s: s.on_box(30, 12), (120, 80)),
-        drag_by=(120, 80), moves_game=True, keeps_box_on_game=True, takes_keyboard=True),
+    Way(
+        "gnome",
+        "a drag of the game window",
+        dragging(lambda s: s.on_game(40, 12), (120, 80)),
+        drag_by=(120, 80),
+        keeps_box_on_game=True,
+    ),
+    Way(
+        "gnome",
+        "a drag of the box",
+        dragging(lambda s: s.on_box(30, 12), (120, 80)),
+        drag_by=(120, 80),
+        moves_game=True,
+        keeps_box_on_game=True,
+        takes_keyboard=True,
+    ),
     # KWin 6 is told that the box is modal (xdg-dialog); KWin 5 is not, and
     # there Qt asks KWin to activate the box (xdg-activation). The caption
     # bar's click comes before its drag, which would otherwise make a double
@@ -318,21 +438,45 @@ WAYS = (
     Way("kwin", "a click on the game's caption bar", click(lambda s: s.on_game(*CAPTION))),
     # KWin draws the box's caption bar, with a minimise button left of its
     # close button, and minimises the box, taking the keyboard from it.
-    Way("kwin", "the box's minimise button", click(lambda s: s.on_box(-49, 18)),
-        seen=r"wl_keyboard[@#]\d+\.leave\(\d+, wl_surface[@#]{surface}\)", minimises_modal_with_window=True),
-    Way("kwin", "a Super drag of the game window", dragging(lambda s: s.on_game(40, 400), (-60, 40), "super"),
-        drag_by=(-60, 40), moves_game=True),
-    Way("kwin", "a drag of the game window", dragging(lambda s: s.on_game(40, 12), (-60, 40)),
-        drag_by=(-60, 40), moves_game=True),
+    Way(
+        "kwin",
+        "the box's minimise button",
+        click(lambda s: s.on_box(-49, 18)),
+        seen=r"wl_keyboard[@#]\d+\.leave\(\d+, wl_surface[@#]{surface}\)",
+        minimises_modal_with_window=True,
+    ),
+    Way(
+        "kwin",
+        "a Super drag of the game window",
+        dragging(lambda s: s.on_game(40, 400), (-60, 40), "super"),
+        drag_by=(-60, 40),
+        moves_game=True,
+    ),
+    Way(
+        "kwin",
+        "a drag of the game window",
+        dragging(lambda s: s.on_game(40, 12), (-60, 40)),
+        drag_by=(-60, 40),
+        moves_game=True,
+    ),
     # Weston is told nothing of the box but its parent, and offers neither
     # xdg-dialog nor xdg-activation: the box would be opened again wherever
     # Weston focused the game, and never has to be. Qt draws the caption bar.
     Way("weston", "a click on the game's caption bar", click(lambda s: s.on_game(150, 12))),
     Way("weston", "a click on the game", click(Session.point_on_game)),
-    Way("weston", "a drag of the game window", dragging(lambda s: s.on_game(150, 12), (-120, 80)),
-        drag_by=(-120, 80), moves_game=True),
-    Way("weston", "the window switcher", keys("keydown", "super", "key", "Tab", "keyup", "super"),
-        takes_keyboard=True),
+    Way(
+        "weston",
+        "a drag of the game window",
+        dragging(lambda s: s.on_game(150, 12), (-120, 80)),
+        drag_by=(-120, 80),
+        moves_game=True,
+    ),
+    Way(
+        "weston",
+        "the window switcher",
+        keys("keydown", "super", "key", "Tab", "keyup", "super"),
+        takes_keyboard=True,
+    ),
 )
 
 
@@ -376,13 +520,29 @@ class Desktop:
 # KWin draws its own, and maximises a window whose caption bar is double
 # clicked.
 DESKTOPS = {
-    "gnome": Desktop(gnome_desktop, click(lambda s: s.game_caption_button(2)), asks_to_maximise=True,
-                     screen_reader=True, close_key="alt+F4"),
-    "kwin": Desktop(kwin_desktop, lambda s: s.x.xdotool("mousemove", *s.on_game(*CAPTION), "click", "--repeat", "2",
-                                                        "--delay", "100", "1"),
-                    asks_to_maximise=False, screen_reader=False, close_key="alt+F4"),
-    "weston": Desktop(lambda x, out: weston_nested(x, 800, 600), click(lambda s: s.game_caption_button(2)),
-                      asks_to_maximise=True, screen_reader=True, bare=True),
+    "gnome": Desktop(
+        gnome_desktop,
+        click(lambda s: s.game_caption_button(2)),
+        asks_to_maximise=True,
+        screen_reader=True,
+        close_key="alt+F4",
+    ),
+    "kwin": Desktop(
+        kwin_desktop,
+        lambda s: s.x.xdotool(
+            "mousemove", *s.on_game(*CAPTION), "click", "--repeat", "2", "--delay", "100", "1"
+        ),
+        asks_to_maximise=False,
+        screen_reader=False,
+        close_key="alt+F4",
+    ),
+    "weston": Desktop(
+        lambda x, out: weston_nested(x, 800, 600),
+        click(lambda s: s.game_caption_button(2)),
+        asks_to_maximise=True,
+        screen_reader=True,
+        bare=True,
+    ),
 }
 
 
@@ -399,8 +559,11 @@ def boxes_in_front(name, executable, out):
     with contextlib.ExitStack() as stack:
         x = stack.enter_context(XServer(size="1024x768x24"))
         compositor = stack.enter_context(desktop.start(x, out))
-        orca = (stack.enter_context(screen_reader(x, out / f"orca-{name}-debug.log")) if desktop.screen_reader
-                else None)
+        orca = (
+            stack.enter_context(screen_reader(x, out / f"orca-{name}-debug.log"))
+            if desktop.screen_reader
+            else None
+        )
         game, app, log = stack.enter_context(logged_game(executable, compositor, out, name))
         s = Session(x, out, name, compositor, log, game, app, desktop.bare)
         s.window_active("at the start")
@@ -425,7 +588,12 @@ def boxes_in_front(name, executable, out):
                     # everything before.
                     # Orca 48 on a busy machine now and then speaks the
                     # window coming back and leaves its focus unspoken.
-                    orca.hear("the window or its focus after the box", "pravidla hry", "Zaviltor frame", either=True)
+                    orca.hear(
+                        "the window or its focus after the box",
+                        "pravidla hry",
+                        "Zaviltor frame",
+                        either=True,
+                    )
                     orca.heard_once("the box", heard_before, SUCCESS)
                     print("Orca announced the box once, whatever was done to get past it")
                 counted = True
@@ -433,18 +601,26 @@ def boxes_in_front(name, executable, out):
                 s.in_front("opening again")
             game_at, box_at = s.where()
             s.game_at = game_at
-            s.do(way.name, way.act, way.seen and way.seen.format(toplevel=s.box_toplevel, surface=s.box_surface))
+            s.do(
+                way.name,
+                way.act,
+                way.seen and way.seen.format(toplevel=s.box_toplevel, surface=s.box_surface),
+            )
             if way.minimises_modal_with_window and s.declared:
                 s.brought_back_with_window(way.name)
             s.in_front(way.name)
             if way.moves_game:
-                s.game_at = wait_for(f"the game window moved by {way.name}",
-                                     lambda: (now := s.where(way.drag_by)[0]) != game_at and now)
+                s.game_at = wait_for(
+                    f"the game window moved by {way.name}",
+                    lambda: (now := s.where(way.drag_by)[0]) != game_at and now,
+                )
                 print(f"the game window moved from {game_at} to {s.game_at}")
             if way.keeps_box_on_game:
                 # The shell moves the box after the game: waited for.
-                wait_for(f"the box where it stood on the game after {way.name}",
-                         lambda: box_on_game(*s.where()) == box_on_game(game_at, box_at))
+                wait_for(
+                    f"the box where it stood on the game after {way.name}",
+                    lambda: box_on_game(*s.where()) == box_on_game(game_at, box_at),
+                )
         s.close_box()
         if desktop.close_key:
             s.close_game(desktop.close_key)

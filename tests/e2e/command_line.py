@@ -36,11 +36,23 @@ ICON = pathlib.Path(__file__).resolve().parents[2] / "data" / "icons" / "zavilto
 def values(platform, plain, env):
     display = env.get("DISPLAY", "")
     return {
-        "platform": platform.split()[0], "platformpluginpath": f"{plain['plugins']}/platforms",
-        "platformtheme": "x", "plugin": "x", "qwindowgeometry": "345x412+0+0", "geometry": "345x412+0+0",
-        "qwindowicon": str(ICON), "icon": str(ICON), "qwindowtitle": "Zaviltor", "title": "Zaviltor",
-        "session": "zaviltor_1", "style": "Fusion", "stylesheet": "/dev/null", "qmljsdebugger": "port:1234",
-        "display": display, "name": "zaviltor", "visual": plain.get("visual", "x"),
+        "platform": platform.split()[0],
+        "platformpluginpath": f"{plain['plugins']}/platforms",
+        "platformtheme": "x",
+        "plugin": "x",
+        "qwindowgeometry": "345x412+0+0",
+        "geometry": "345x412+0+0",
+        "qwindowicon": str(ICON),
+        "icon": str(ICON),
+        "qwindowtitle": "Zaviltor",
+        "title": "Zaviltor",
+        "session": "zaviltor_1",
+        "style": "Fusion",
+        "stylesheet": "/dev/null",
+        "qmljsdebugger": "port:1234",
+        "display": display,
+        "name": "zaviltor",
+        "visual": plain.get("visual", "x"),
     }
 
 
@@ -51,7 +63,7 @@ def qt_libraries(executable, plain):
     for binary in [executable, *plugins.glob("libqxcb.so"), *plugins.glob("libqwayland-*.so")]:
         linked.add(pathlib.Path(binary))
         for line in run(["ldd", str(binary)], capture_output=True, text=True).stdout.splitlines():
-            if (found := re.search(r"=> (\S*libQt6\S*)", line)):
+            if found := re.search(r"=> (\S*libQt6\S*)", line):
                 linked.add(pathlib.Path(found.group(1)))
     return sorted(linked)
 
@@ -71,7 +83,7 @@ def help_names(text):
     """The options a help lists, each with whether its line says it is X11's alone."""
     listed = {}
     for line in text.splitlines():
-        if (found := re.match(r"\s+(?:-\w, )?--?([a-z][a-z0-9-]*)(?: <[^>]*>)?\s+(.*)", line)):
+        if found := re.match(r"\s+(?:-\w, )?--?([a-z][a-z0-9-]*)(?: <[^>]*>)?\s+(.*)", line):
             listed[found.group(1)] = found.group(2).startswith("X11:")
     return listed
 
@@ -87,7 +99,9 @@ def forms(name, value):
 
 def plain_left(plain, args, env):
     said = run([plain, *args], env=env, capture_output=True, text=True)
-    assert said.returncode == 0, f"plain Qt with {args}: exit code {said.returncode}: {said.stderr!r}"
+    assert (
+        said.returncode == 0
+    ), f"plain Qt with {args}: exit code {said.returncode}: {said.stderr!r}"
     return json.loads(said.stdout.splitlines()[-1])["left"]
 
 
@@ -96,17 +110,25 @@ def game_answer(executable, args, env, wayland):
     shown, then ended), or its exit code and the first line it wrote."""
     with tempfile.TemporaryFile("w+") as log:
         run_env = dict(env, WAYLAND_DEBUG="client") if wayland else env
-        game = subprocess.Popen([executable, *args], env=run_env, stdout=subprocess.DEVNULL, stderr=log, text=True)
+        game = subprocess.Popen(
+            [executable, *args], env=run_env, stdout=subprocess.DEVNULL, stderr=log, text=True
+        )
         try:
+
             def settled():
                 if game.poll() is not None:
                     return "ended"
                 if wayland:
                     log.seek(0)
                     return "shown" if "get_toplevel(" in log.read() else None
-                found = run(["xdotool", "search", "--onlyvisible", "--pid", str(game.pid)], env=env,
-                                       capture_output=True, text=True).stdout
+                found = run(
+                    ["xdotool", "search", "--onlyvisible", "--pid", str(game.pid)],
+                    env=env,
+                    capture_output=True,
+                    text=True,
+                ).stdout
                 return "shown" if found.strip() else None
+
             state = wait_for(f"the game started with {args} to show its window or end", settled)
         finally:
             stop(game)
@@ -120,53 +142,88 @@ def game_answer(executable, args, env, wayland):
 def compare(executable, plain, platform, env, candidates):
     """Each way of writing each candidate, given to plain Qt and to the game."""
     wayland = platform == "wayland"
-    plain_said = json.loads(run([plain], env=env, capture_output=True, text=True).stdout.splitlines()[-1])
-    assert plain_said["platform"] == platform, f"plain Qt runs on {plain_said['platform']}, not {platform}"
+    plain_said = json.loads(
+        run([plain], env=env, capture_output=True, text=True).stdout.splitlines()[-1]
+    )
+    assert (
+        plain_said["platform"] == platform
+    ), f"plain Qt runs on {plain_said['platform']}, not {platform}"
     if not wayland:
-        visual = re.search(r"default visual id:\s+(\S+)", run(
-            ["xdpyinfo"], env=env, capture_output=True, text=True).stdout)
+        visual = re.search(
+            r"default visual id:\s+(\S+)",
+            run(["xdpyinfo"], env=env, capture_output=True, text=True).stdout,
+        )
         plain_said["visual"] = visual.group(1)
     given = values(platform, plain_said, env)
     cases = [args for name in sorted(candidates) for args in forms(name, given.get(name, "x"))]
     with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
-        left = dict(zip(map(tuple, cases), pool.map(lambda args: plain_left(plain, args, env), cases)))
-        answers = dict(zip(map(tuple, cases), pool.map(lambda args: game_answer(executable, args, env, wayland),
-                                                       cases)))
+        left = dict(
+            zip(map(tuple, cases), pool.map(lambda args: plain_left(plain, args, env), cases))
+        )
+        answers = dict(
+            zip(
+                map(tuple, cases),
+                pool.map(lambda args: game_answer(executable, args, env, wayland), cases),
+            )
+        )
     taken = []
     for args in cases:
         qt_left, answer = left[tuple(args)], answers[tuple(args)]
         if not qt_left:
-            assert answer is None, f"on {platform}, Qt takes {args}, and the game refuses them: {answer}"
+            assert (
+                answer is None
+            ), f"on {platform}, Qt takes {args}, and the game refuses them: {answer}"
             taken.append(args)
         else:
-            assert answer is not None, f"on {platform}, Qt leaves {qt_left} of {args}, and the game starts"
+            assert (
+                answer is not None
+            ), f"on {platform}, Qt leaves {qt_left} of {args}, and the game starts"
             code, line = answer
             named = {f"„{qt_left[0]}“", f"„{qt_left[0].split('=')[0]}“"}
-            assert code == 2 and any(name in line for name in named), \
-                f"on {platform}, Qt leaves {qt_left} of {args}, and the game says {line!r} (exit code {code})"
-    print(f"on {platform}: of {len(cases)} ways of writing {len(candidates)} names, plain Qt takes "
-          f"{len(taken)} whole and the game starts with each; the game refuses the other "
-          f"{len(cases) - len(taken)}, naming what Qt left")
+            assert code == 2 and any(
+                name in line for name in named
+            ), f"on {platform}, Qt leaves {qt_left} of {args}, and the game says {line!r} (exit code {code})"
+    print(
+        f"on {platform}: of {len(cases)} ways of writing {len(candidates)} names, plain Qt takes "
+        f"{len(taken)} whole and the game starts with each; the game refuses the other "
+        f"{len(cases) - len(taken)}, naming what Qt left"
+    )
     return {args[0].lstrip("-").split("=")[0] for args in taken}
 
 
 def main(executable, plain):
-    help_text = run([executable, "--help"], env=game_env(), capture_output=True, text=True,
-                               check=True).stdout
+    help_text = run(
+        [executable, "--help"], env=game_env(), capture_output=True, text=True, check=True
+    ).stdout
     listed = help_names(help_text)
-    assert "platform" in listed and "display" in listed, f"the help lists no Qt options:\n{help_text}"
+    assert (
+        "platform" in listed and "display" in listed
+    ), f"the help lists no Qt options:\n{help_text}"
     taken_on = {}
     with XServer() as x:
         env = x.env(XDG_SESSION_TYPE="x11")
-        qt_help = run([plain, "--qt-help"], env=env, capture_output=True, text=True, check=True).stdout
+        qt_help = run(
+            [plain, "--qt-help"], env=env, capture_output=True, text=True, check=True
+        ).stdout
         qt_listed = help_names(qt_help)
         assert "platform" in qt_listed, f"Qt's --help-all lists no options:\n{qt_help}"
-        plain_said = json.loads(run([plain], env=env, capture_output=True, text=True,
-                                               check=True).stdout.splitlines()[-1])
+        plain_said = json.loads(
+            run([plain], env=env, capture_output=True, text=True, check=True).stdout.splitlines()[
+                -1
+            ]
+        )
         spelled = spelled_names(qt_libraries(executable, plain_said))
-        candidates = (spelled | set(qt_listed) | set(listed)) - {"help", "help-all", "version", "h", "v"}
-        print(f"names tried: {len(candidates)}: {len(spelled)} spelled in Qt's libraries, {len(qt_listed)} in "
-              f"Qt's --help-all, {len(listed)} in the game's help")
+        candidates = (spelled | set(qt_listed) | set(listed)) - {
+            "help",
+            "help-all",
+            "version",
+            "h",
+            "v",
+        }
+        print(
+            f"names tried: {len(candidates)}: {len(spelled)} spelled in Qt's libraries, {len(qt_listed)} in "
+            f"Qt's --help-all, {len(listed)} in the game's help"
+        )
         taken_on["xcb"] = compare(executable, plain, "xcb", env, candidates)
     with weston_headless() as weston:
         taken_on["wayland"] = compare(executable, plain, "wayland", weston.env(), candidates)
@@ -175,11 +232,17 @@ def main(executable, plain):
             continue
         assert name in taken_on["xcb"], f"the help lists --{name}, which Qt does not take on X11"
         if x11_alone:
-            assert name not in taken_on["wayland"], f"the help says --{name} is X11's, and Qt takes it on Wayland"
+            assert (
+                name not in taken_on["wayland"]
+            ), f"the help says --{name} is X11's, and Qt takes it on Wayland"
         else:
-            assert name in taken_on["wayland"], f"the help lists --{name} for every platform; Wayland's Qt leaves it"
-    print(f"each of the {len(listed) - 2} Qt options the help lists is taken by Qt where its line says:"
-          f" {sum(listed.values())} on X11 alone, the others on X11 and on Wayland")
+            assert (
+                name in taken_on["wayland"]
+            ), f"the help lists --{name} for every platform; Wayland's Qt leaves it"
+    print(
+        f"each of the {len(listed) - 2} Qt options the help lists is taken by Qt where its line says:"
+        f" {sum(listed.values())} on X11 alone, the others on X11 and on Wayland"
+    )
 
 
 if __name__ == "__main__":

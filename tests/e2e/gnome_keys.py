@@ -17,8 +17,20 @@ import game_texts
 from game_texts import SUCCESS
 from screen_reader import read_rules, screen_reader
 from waiting import run
-from xsession import BOX, FRAME, LABEL, PUSH_BUTTON, XServer, active, ended_cleanly, extents, find, focused_state, \
-    running_game, wait_for
+from xsession import (
+    BOX,
+    FRAME,
+    LABEL,
+    PUSH_BUTTON,
+    XServer,
+    active,
+    ended_cleanly,
+    extents,
+    find,
+    focused_state,
+    running_game,
+    wait_for,
+)
 
 # The help's first words, as its box shows them and Orca reads them.
 HELP = "hra pro jednoho hráče"
@@ -32,19 +44,29 @@ def gnome_settings(folder, text_scale):
     folder = pathlib.Path(folder)
     keyfiles = folder / "keyfiles"
     keyfiles.mkdir(parents=True, exist_ok=True)
-    (keyfiles / "text").write_text(f"[org/gnome/desktop/interface]\ntext-scaling-factor={text_scale}\n")
+    (keyfiles / "text").write_text(
+        f"[org/gnome/desktop/interface]\ntext-scaling-factor={text_scale}\n"
+    )
     (folder / "dconf").mkdir(exist_ok=True)
     run(["dconf", "compile", str(folder / "dconf/user"), str(keyfiles)], check=True)
     (folder / "profile").write_text("user-db:user\n")
-    return {"XDG_CURRENT_DESKTOP": "GNOME", "XDG_CONFIG_HOME": str(folder), "DCONF_PROFILE": str(folder / "profile")}
+    return {
+        "XDG_CURRENT_DESKTOP": "GNOME",
+        "XDG_CONFIG_HOME": str(folder),
+        "DCONF_PROFILE": str(folder / "profile"),
+    }
 
 
 def focused_frame(shell, title, what, accept=lambda size: True):
     """Waits until the shell says that the window of that title has the focus,
     with a frame whose width and height pass accept; returns them, as the
     shell measures them."""
-    state = wait_for_focused(what, shell, None,
-                             lambda state: state["title"] == title and accept(state["frame"][2:]) and state)
+    state = wait_for_focused(
+        what,
+        shell,
+        None,
+        lambda state: state["title"] == title and accept(state["frame"][2:]) and state,
+    )
     return state["frame"][2:]
 
 
@@ -56,8 +78,12 @@ def close_box(x, shell, orca, app, frame, box, what):
     mark = orca.log_mark()
     x.xdotool("key", "Return")
     wait_for(f"{what} to close", lambda: find(app, BOX, "zaviltor") is None)
-    wait_for_focused(f"the window active after {what}", shell, None,
-                     lambda state: state["title"] == "Zaviltor" and active(frame))
+    wait_for_focused(
+        f"the window active after {what}",
+        shell,
+        None,
+        lambda state: state["title"] == "Zaviltor" and active(frame),
+    )
     orca.settled(f"Orca to take up the closing of {what}", mark)
 
 
@@ -68,7 +94,9 @@ def gnome_keys(session, executable, out):
     sizes = {}
     with contextlib.ExitStack() as stack:
         x = stack.enter_context(XServer(size="1024x768x24"))
-        shell = stack.enter_context(gnome_shell_nested(x, "1024x768") if session == "wayland" else gnome_shell_x11(x))
+        shell = stack.enter_context(
+            gnome_shell_nested(x, "1024x768") if session == "wayland" else gnome_shell_x11(x)
+        )
         shell.ready()
         for scale in SCALES:
             env = shell.env(**gnome_settings(folder / scale, scale))
@@ -78,8 +106,9 @@ def gnome_keys(session, executable, out):
             # address for dead, and presents nothing of it. A game started
             # after another ended has its objects at the addresses of the
             # last game's.
-            with screen_reader(x, out / f"orca-gnome-{session}-keys-{scale}-debug.log") as orca, \
-                    running_game(executable, env) as (game, app):
+            with screen_reader(
+                x, out / f"orca-gnome-{session}-keys-{scale}-debug.log"
+            ) as orca, running_game(executable, env) as (game, app):
                 frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
                 # The window's outer size, frame included, scaled: that much
                 # larger than unscaled. The game fits its window to the
@@ -90,9 +119,14 @@ def gnome_keys(session, executable, out):
                 # accessibility bus has the inside in Qt's unscaled pixels.
                 f = float(scale)
                 try:
-                    wait_for("the game fitted to its frame", lambda: tuple(extents(frame)[2:]) != (345, 412))
+                    wait_for(
+                        "the game fitted to its frame",
+                        lambda: tuple(extents(frame)[2:]) != (345, 412),
+                    )
                 except AssertionError as error:
-                    raise AssertionError(f"{error}; the shell's focused window: {shell.focused_window(None)}") from None
+                    raise AssertionError(
+                        f"{error}; the shell's focused window: {shell.focused_window(None)}"
+                    ) from None
 
                 # Qt 6.8's frame on Wayland counts its shadow, 10 unscaled
                 # pixels each side, in the frame margins the game fits by:
@@ -102,16 +136,31 @@ def gnome_keys(session, executable, out):
                 def framed(size):
                     inside = [side * f for side in extents(frame)[2:]]
                     around = size[0] - inside[0], size[1] - inside[1]
-                    return -2 <= around[0] <= 12 * f and 0 < around[1] <= 64 * f and (
-                        scale == SCALES[0] or any(
-                            abs(size[0] - unscaled[0] * f - shadow) <= 2 and abs(size[1] - unscaled[1] * f - shadow) <= 2
-                            for shadow in shadows))
+                    return (
+                        -2 <= around[0] <= 12 * f
+                        and 0 < around[1] <= 64 * f
+                        and (
+                            scale == SCALES[0]
+                            or any(
+                                abs(size[0] - unscaled[0] * f - shadow) <= 2
+                                and abs(size[1] - unscaled[1] * f - shadow) <= 2
+                                for shadow in shadows
+                            )
+                        )
+                    )
+
                 if scale == SCALES[0]:
                     assert f == 1.0, "the first text size is the desktop's own"
-                    unscaled = window = focused_frame(shell, "Zaviltor", "the game window active and framed", framed)
+                    unscaled = window = focused_frame(
+                        shell, "Zaviltor", "the game window active and framed", framed
+                    )
                 else:
                     window = focused_frame(
-                        shell, "Zaviltor", f"the game window active, {unscaled[0] * f} x {unscaled[1] * f}", framed)
+                        shell,
+                        "Zaviltor",
+                        f"the game window active, {unscaled[0] * f} x {unscaled[1] * f}",
+                        framed,
+                    )
                 wait_for("the window active on the accessibility bus", lambda: active(frame))
                 orca.hear("the game's window", "Zaviltor")
                 if scale == SCALES[0]:
@@ -130,9 +179,14 @@ def gnome_keys(session, executable, out):
                 # F1 opens the help, which Orca reads.
                 x.xdotool("key", "F1")
                 help_box = wait_for("the help box", lambda: find(app, BOX, "zaviltor"))
-                text = wait_for("the help's text", lambda: find(help_box, LABEL, startswith="Zaviltor"))
+                text = wait_for(
+                    "the help's text", lambda: find(help_box, LABEL, startswith="Zaviltor")
+                )
                 assert HELP in text.name, text.name
-                wait_for("the help's OK focused", lambda: focused_state(find(help_box, PUSH_BUTTON, "OK")))
+                wait_for(
+                    "the help's OK focused",
+                    lambda: focused_state(find(help_box, PUSH_BUTTON, "OK")),
+                )
                 help_size = focused_frame(shell, "zaviltor", "the help box active")
                 orca.hear("the help", HELP)
                 x.screenshot(out / f"zaviltor-gnome-{session}-help-text-{scale}.png")
@@ -149,9 +203,11 @@ def gnome_keys(session, executable, out):
                 x.xdotool("key", "ctrl+q")
                 ended_cleanly(game)
                 sizes[scale] = (window, message, help_size)
-                print(f"GNOME on {session}, text scaled by {scale}: window {window}, message box {message}, "
-                      f"help {help_size}; F1 opened the help, which Orca read, F1 in it nothing, Ctrl+Q ended "
-                      f"the game with exit code 0")
+                print(
+                    f"GNOME on {session}, text scaled by {scale}: window {window}, message box {message}, "
+                    f"help {help_size}; F1 opened the help, which Orca read, F1 in it nothing, Ctrl+Q ended "
+                    f"the game with exit code 0"
+                )
     shutil.rmtree(folder, ignore_errors=True)
     # The message box grows with the text's scale, as the shell measures its
     # frame: its width, to which a caption bar adds nothing (its height adds
@@ -159,6 +215,7 @@ def gnome_keys(session, executable, out):
     base = sizes["1"][1][0]
     for scale in SCALES[1:]:
         width = sizes[scale][1][0]
-        assert abs(width - base * float(scale)) <= 3, \
-            f"at {scale}, the message box is {width} wide, not {base} scaled by {scale}"
+        assert (
+            abs(width - base * float(scale)) <= 3
+        ), f"at {scale}, the message box is {width} wide, not {base} scaled by {scale}"
     print(f"GNOME on {session}: the window and the message box grow with the text's scale: {sizes}")

@@ -20,8 +20,18 @@ import sys
 
 import game_texts
 from screen_reader import read_rules, screen_reader, word_left
-from xsession import (ALERT, FRAME, XServer, application, find, focused_state, in_private_session, running_game,
-                      wait_for, window_manager)
+from xsession import (
+    ALERT,
+    FRAME,
+    XServer,
+    application,
+    find,
+    focused_state,
+    in_private_session,
+    running_game,
+    wait_for,
+    window_manager,
+)
 
 # Speech leaves out the blank that ends the explosion's message.
 EXPLOSION = game_texts.EXPLOSION.rstrip()
@@ -45,6 +55,7 @@ def main(executable, out):
 
                 def focused():
                     """The game window's control that has the focus, or None."""
+
                     def under(node):
                         for child in node:
                             if child is not None:
@@ -54,6 +65,7 @@ def main(executable, out):
                                 if found:
                                     return found
                         return None
+
                     return under(frame)
 
                 def press(*keys):
@@ -64,7 +76,10 @@ def main(executable, out):
                         before = focused() if key.endswith("Tab") else None
                         x.xdotool("key", key)
                         if key.endswith("Tab"):
-                            wait_for(f"the focus to move at {key}", lambda: (now := focused()) and now != before)
+                            wait_for(
+                                f"the focus to move at {key}",
+                                lambda: (now := focused()) and now != before,
+                            )
 
                 press("Tab")
                 orca.hear("the new acid button", "novou kyselinu")
@@ -89,9 +104,16 @@ def main(executable, out):
                 # the bus says; Orca's word for that role is its own, and
                 # differs between its releases.
                 wait_for("the error box, an alert", lambda: find(app, ALERT, "zaviltor"))
-                orca.hear("its text after the word for an error", "chyba", "'abc' is not a valid floating point value.")
+                orca.hear(
+                    "its text after the word for an error",
+                    "chyba",
+                    "'abc' is not a valid floating point value.",
+                )
                 press("Return")
-                orca.hear("both counts unchanged where the focus comes back", "počet pokusů: 0, počet výbuchů: 0")
+                orca.hear(
+                    "both counts unchanged where the focus comes back",
+                    "počet pokusů: 0, počet výbuchů: 0",
+                )
                 orca.heard_once("the error's text", opened, "is not a valid")
                 press("shift+Tab")
                 orca.hear("the water field again", "zadej množství vody")
@@ -102,7 +124,9 @@ def main(executable, out):
                 press("Return")
                 orca.hear("both counts after the explosion", "počet pokusů: 1, počet výbuchů: 1")
                 orca.heard_once("the explosion", opened, EXPLOSION)
-                print(f"Orca spoke the drawn amount ({amount}), the error box as an error, the explosion and both counts")
+                print(
+                    f"Orca spoke the drawn amount ({amount}), the error box as an error, the explosion and both counts"
+                )
 
 
 if __name__ == "__main__":

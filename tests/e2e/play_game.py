@@ -24,8 +24,27 @@ from protocol_log import logged_game, parents, presented, toplevels
 from accessibility import at_spi_insertions, at_spi_text
 from wayland_module import module_asks_again, wayland_module_faults
 from x11_boxes import x11_box_table
-from xsession import (ALERT, BOX, DIALOG, FRAME, LABEL, PUSH_BUTTON, TEXT, XServer, active, centre, ended_cleanly,
-                      extents, find, in_private_session, role_name, running_game, text_of, wait_for, window_manager)
+from xsession import (
+    ALERT,
+    BOX,
+    DIALOG,
+    FRAME,
+    LABEL,
+    PUSH_BUTTON,
+    TEXT,
+    XServer,
+    active,
+    centre,
+    ended_cleanly,
+    extents,
+    find,
+    in_private_session,
+    role_name,
+    running_game,
+    text_of,
+    wait_for,
+    window_manager,
+)
 from waiting import run
 
 # The game's Wayland module, which it loads on Wayland alone.
@@ -36,13 +55,21 @@ def mapped_libraries(game):
     """The file names of the libraries the running game has mapped."""
     with open(f"/proc/{game.pid}/maps") as maps:
         mappings = [line.split(maxsplit=5) for line in maps]
-    return {pathlib.Path(fields[5].strip()).name for fields in mappings if len(fields) == 6 and fields[5].startswith("/")}
+    return {
+        pathlib.Path(fields[5].strip()).name
+        for fields in mappings
+        if len(fields) == 6 and fields[5].startswith("/")
+    }
 
 
 def running_qt(libraries):
     """The version of Qt the game runs under, as (major, minor, patch), from
     the file name of the QtCore it has mapped."""
-    versions = [m.groups() for name in libraries if (m := re.fullmatch(r"libQt6Core\.so\.(\d+)\.(\d+)\.(\d+)", name))]
+    versions = [
+        m.groups()
+        for name in libraries
+        if (m := re.fullmatch(r"libQt6Core\.so\.(\d+)\.(\d+)\.(\d+)", name))
+    ]
     assert len(versions) == 1, f"no single QtCore among {sorted(libraries)}"
     return tuple(int(part) for part in versions[0])
 
@@ -61,23 +88,37 @@ def drawn_in_wines_tahoma(game):
     if not WINE_TAHOMA.exists():
         return f"no {WINE_TAHOMA} (fonts-wine): the window draws with DejaVu Sans, which stands in for Tahoma"
     with open(f"/proc/{game.pid}/maps") as maps:
-        fonts = {line.split(maxsplit=5)[5].strip() for line in maps if line.rstrip().endswith((".ttf", ".otf"))}
+        fonts = {
+            line.split(maxsplit=5)[5].strip()
+            for line in maps
+            if line.rstrip().endswith((".ttf", ".otf"))
+        }
     assert str(WINE_TAHOMA) in fonts, f"the game has not mapped {WINE_TAHOMA}, only {sorted(fonts)}"
     with tempfile.TemporaryDirectory() as config:
         conf = pathlib.Path(config) / "fonts.conf"
-        conf.write_text('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">\n'
-                        f"<fontconfig><include>/etc/fonts/fonts.conf</include><dir>{WINE_TAHOMA.parent}</dir>"
-                        f"<cachedir>{config}</cachedir></fontconfig>\n")
-        matched = run(["fc-match", "-f", "%{file}", "Tahoma"], capture_output=True, text=True,
-                                 env=dict(os.environ, FONTCONFIG_FILE=str(conf))).stdout
-    assert matched == str(WINE_TAHOMA), f"fontconfig, told of Wine's fonts, names {matched!r} for Tahoma"
+        conf.write_text(
+            '<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">\n'
+            f"<fontconfig><include>/etc/fonts/fonts.conf</include><dir>{WINE_TAHOMA.parent}</dir>"
+            f"<cachedir>{config}</cachedir></fontconfig>\n"
+        )
+        matched = run(
+            ["fc-match", "-f", "%{file}", "Tahoma"],
+            capture_output=True,
+            text=True,
+            env=dict(os.environ, FONTCONFIG_FILE=str(conf)),
+        ).stdout
+    assert matched == str(
+        WINE_TAHOMA
+    ), f"fontconfig, told of Wine's fonts, names {matched!r} for Tahoma"
     return f"drawn in Wine's Tahoma: the game has {WINE_TAHOMA} mapped, and fc-match names it for Tahoma"
 
 
 def shown_counts(frame):
     """The attempt and explosion counts, as a screen reader hears them."""
-    return tuple(wait_for(title, lambda: find(frame, LABEL, startswith=title + ": ")).name.split(": ")[1]
-                 for title in ("počet pokusů", "počet výbuchů"))
+    return tuple(
+        wait_for(title, lambda: find(frame, LABEL, startswith=title + ": ")).name.split(": ")[1]
+        for title in ("počet pokusů", "počet výbuchů")
+    )
 
 
 def main(executable, out):
@@ -91,14 +132,24 @@ def main(executable, out):
         assert "Position: 0,0" in geometry and "Geometry: 345x412" in geometry, geometry
 
         def icon_sizes():
-            shown = run(["xprop", "-id", window, "_NET_WM_ICON"], env=x.env(), capture_output=True,
-                                   text=True).stdout
+            shown = run(
+                ["xprop", "-id", window, "_NET_WM_ICON"],
+                env=x.env(),
+                capture_output=True,
+                text=True,
+            ).stdout
             return {int(w) for w, h in re.findall(r"Icon \((\d+) x (\d+)\)", shown) if w == h}
+
         # The icon's other sizes follow the first frame.
-        wait_for("the window icon at 16, 32, 48 and 64 pixels", lambda: icon_sizes() >= {16, 32, 48, 64})
+        wait_for(
+            "the window icon at 16, 32, 48 and 64 pixels", lambda: icon_sizes() >= {16, 32, 48, 64}
+        )
 
         def control(role, name=None, startswith=None):
-            return wait_for(f"{role_name(role)} {name or startswith}", lambda: find(frame, role, name, startswith))
+            return wait_for(
+                f"{role_name(role)} {name or startswith}",
+                lambda: find(frame, role, name, startswith),
+            )
 
         button1 = control(PUSH_BUTTON, "novou kyselinu")
         button2 = control(PUSH_BUTTON, "smíchat")
@@ -127,7 +178,9 @@ def main(executable, out):
             assert label.name == heard, label.name
             assert box.getRole() == role, role_name(box.getRole())
             if role == ALERT:
-                assert find(box, (pyatspi.ROLE_IMAGE, pyatspi.ROLE_ICON, LABEL), "chyba"), "the error icon has no name"
+                assert find(
+                    box, (pyatspi.ROLE_IMAGE, pyatspi.ROLE_ICON, LABEL), "chyba"
+                ), "the error icon has no name"
             if shot:
                 bx, by, bw, bh = extents(box)
                 x.screenshot(out / shot, crop=f"{bw}x{bh}+{bx}+{by}")
@@ -135,7 +188,10 @@ def main(executable, out):
                 click(find(box, PUSH_BUTTON, "OK"))
             else:
                 x.xdotool("key", close)
-            wait_for("the box to close", lambda: game.poll() is not None or find(app, LABEL, heard) is None)
+            wait_for(
+                "the box to close",
+                lambda: game.poll() is not None or find(app, LABEL, heard) is None,
+            )
 
         x.screenshot(out / "zaviltor-window.png", window=window)
         assert counts() == ("0", "0")
@@ -149,12 +205,19 @@ def main(executable, out):
         libraries = mapped_libraries(game)
         assert WAYLAND_MODULE not in libraries, f"{WAYLAND_MODULE} is loaded on X11"
         wayland_client = sorted(name for name in libraries if name.startswith("libwayland-client"))
-        print(f"on X11 after a box: the Wayland module not loaded; libwayland-client: {wayland_client or 'not loaded'}")
+        print(
+            f"on X11 after a box: the Wayland module not loaded; libwayland-client: {wayland_client or 'not loaded'}"
+        )
 
         # Not a number: the error box, and nothing changes.
         type_water("abc")
         click(button2)
-        answer_box("'abc' is not a valid floating point value.", close="Escape", shot="zaviltor-error-box.png", role=ALERT)
+        answer_box(
+            "'abc' is not a valid floating point value.",
+            close="Escape",
+            shot="zaviltor-error-box.png",
+            role=ALERT,
+        )
         assert counts() == ("1", "0"), counts()
 
         # A point is not this desktop's decimal separator; a comma is.
@@ -191,32 +254,46 @@ def main(executable, out):
         assert counts() == ("8", "5"), counts()
         answer_box(OVERDONE, close="Return")
         ended_cleanly(game)
-        print("played: success, error box, decimal comma, a right dilution, five explosions; exit code 0")
+        print(
+            "played: success, error box, decimal comma, a right dilution, five explosions; exit code 0"
+        )
 
 
 def outer_geometry(x, window):
     """The framed window's left, top, width and height on the screen, or None before it is framed."""
     info = run(["xwininfo", "-id", window], env=x.env(), capture_output=True, text=True).stdout
     fields = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
-    frame = run(["xprop", "-id", window, "_NET_FRAME_EXTENTS"], env=x.env(),
-                           capture_output=True, text=True).stdout
+    frame = run(
+        ["xprop", "-id", window, "_NET_FRAME_EXTENTS"], env=x.env(), capture_output=True, text=True
+    ).stdout
     if "=" not in frame:
         return None
     left, right, top, bottom = (int(v) for v in frame.split("=")[1].split(","))
-    return (int(fields["Absolute upper-left X"]) - left, int(fields["Absolute upper-left Y"]) - top,
-            int(fields["Width"]) + left + right, int(fields["Height"]) + top + bottom)
+    return (
+        int(fields["Absolute upper-left X"]) - left,
+        int(fields["Absolute upper-left Y"]) - top,
+        int(fields["Width"]) + left + right,
+        int(fields["Height"]) + top + bottom,
+    )
 
 
 def desktop_value(desktop_entry, key):
     """The value of one key of a desktop entry."""
-    return next(line.split("=", 1)[1] for line in pathlib.Path(desktop_entry).read_text().splitlines()
-                if line.startswith(key + "="))
+    return next(
+        line.split("=", 1)[1]
+        for line in pathlib.Path(desktop_entry).read_text().splitlines()
+        if line.startswith(key + "=")
+    )
 
 
 def started_as_menus_start(desktop_entry, env):
     """The command and environment with which a desktop's menu starts the
     game: the entry's Exec line, with a PATH that has only /usr/bin and /bin."""
-    command = [word for word in shlex.split(desktop_value(desktop_entry, "Exec")) if not word.startswith("%")]
+    command = [
+        word
+        for word in shlex.split(desktop_value(desktop_entry, "Exec"))
+        if not word.startswith("%")
+    ]
     return command, dict(env, PATH="/usr/bin:/bin")
 
 
@@ -239,9 +316,20 @@ def close_window(executable, out, desktop_entry):
 def played_and_closed(x, game, app, out, desktop_entry):
     """The close test's part once the game runs: framed, one mix, Alt+F4."""
     window = x.game_window()
-    wait_for("the framed window at 0,0 measuring 345 x 412", lambda: outer_geometry(x, window) == (0, 0, 345, 412))
-    wm_class = run(["xprop", "-notype", "-id", window, "WM_CLASS"], env=x.env(),
-                              capture_output=True, text=True).stdout.split("=")[1].strip()
+    wait_for(
+        "the framed window at 0,0 measuring 345 x 412",
+        lambda: outer_geometry(x, window) == (0, 0, 345, 412),
+    )
+    wm_class = (
+        run(
+            ["xprop", "-notype", "-id", window, "WM_CLASS"],
+            env=x.env(),
+            capture_output=True,
+            text=True,
+        )
+        .stdout.split("=")[1]
+        .strip()
+    )
     startup_wm_class = desktop_value(desktop_entry, "StartupWMClass")
     assert wm_class.split(", ")[1] == f'"{startup_wm_class}"', (wm_class, startup_wm_class)
     x.screenshot(out / "zaviltor-framed.png", crop="360x430+0+0")
@@ -249,7 +337,10 @@ def played_and_closed(x, game, app, out, desktop_entry):
     # One mix first, so that the counts are not where they started.
     button2 = wait_for("the mix button", lambda: find(app, PUSH_BUTTON, "smíchat"))
     x.xdotool("mousemove", *centre(button2), "click", "1")
-    box = wait_for("the message box", lambda: (b := find(app, BOX, "zaviltor")) and find(b, LABEL, SUCCESS) and b)
+    box = wait_for(
+        "the message box",
+        lambda: (b := find(app, BOX, "zaviltor")) and find(b, LABEL, SUCCESS) and b,
+    )
     # Enter goes to the box once the window manager has made it active.
     wait_for("the box active", lambda: active(box))
     x.xdotool("key", "Return")
@@ -291,14 +382,22 @@ def scaled(executable, out):
 
                 def near_expected():
                     geometry = outer_geometry(x, window)
-                    close = geometry and all(abs(g - e) <= limit for g, e, limit in zip(geometry, expected, (1, 1, 2, 2)))
+                    close = geometry and all(
+                        abs(g - e) <= limit for g, e, limit in zip(geometry, expected, (1, 1, 2, 2))
+                    )
                     return close and geometry
+
                 geometry = wait_for(f"{name}: the window near {expected}", near_expected)
-                x.screenshot(out / f"zaviltor-scale-{name}.png", crop=f"{geometry[2]}x{geometry[3]}+0+0")
+                x.screenshot(
+                    out / f"zaviltor-scale-{name}.png", crop=f"{geometry[2]}x{geometry[3]}+0+0"
+                )
                 frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
                 button2 = wait_for("the mix button", lambda: find(frame, PUSH_BUTTON, "smíchat"))
                 # Qt 6.4 reports accessible extents in logical pixels; X wants device pixels.
-                ratio = int(x.xdotool("getwindowgeometry", window).split("Geometry: ")[1].split("x")[0]) / extents(frame)[2]
+                ratio = (
+                    int(x.xdotool("getwindowgeometry", window).split("Geometry: ")[1].split("x")[0])
+                    / extents(frame)[2]
+                )
                 x.xdotool("mousemove", *(round(c * ratio) for c in centre(button2)), "click", "1")
                 box = wait_for("the message box", lambda: find(app, BOX, "zaviltor"))
                 wait_for("its text", lambda: find(box, LABEL, SUCCESS))
@@ -315,9 +414,14 @@ def scaled(executable, out):
     shutil.rmtree(folder, ignore_errors=True)
     # Unscaled, the box is drawn to the very same pixels.
     for name in ("gnome-text-1", "another-desktop-with-gnome-text"):
-        differ = run(["compare", "-metric", "AE", str(boxes["1"]), str(boxes[name]), "null:"],
-                                capture_output=True, text=True)
-        assert differ.returncode == 0, f"{name}: the box differs from the unscaled one in {differ.stderr} pixels"
+        differ = run(
+            ["compare", "-metric", "AE", str(boxes["1"]), str(boxes[name]), "null:"],
+            capture_output=True,
+            text=True,
+        )
+        assert (
+            differ.returncode == 0
+        ), f"{name}: the box differs from the unscaled one in {differ.stderr} pixels"
     print("unscaled under GNOME and under another desktop: the box's pixels as without either")
 
 
@@ -328,8 +432,11 @@ def wayland(executable, desktop_entry=None):
     fifth explosion with exit code 0. With "entry" for the executable, the
     game is started as a menu starts it, from the desktop entry."""
     with weston_headless() as compositor:
-        command, env = ((executable, compositor.env()) if executable != "entry"
-                        else started_as_menus_start(desktop_entry, compositor.env()))
+        command, env = (
+            (executable, compositor.env())
+            if executable != "entry"
+            else started_as_menus_start(desktop_entry, compositor.env())
+        )
         with running_game(command, env) as (game, app):
             played_on_wayland(game, app)
 
@@ -344,9 +451,15 @@ def played_on_wayland(game, app):
         node.queryAction().doAction(0)
 
     def answer(expected):
-        box = wait_for(f"the box {expected!r}", lambda: find(app, LABEL, expected) and find(app, BOX, "zaviltor"))
+        box = wait_for(
+            f"the box {expected!r}",
+            lambda: find(app, LABEL, expected) and find(app, BOX, "zaviltor"),
+        )
         press(find(box, PUSH_BUTTON, "OK"))
-        wait_for("the box to close", lambda: game.poll() is not None or find(app, LABEL, expected) is None)
+        wait_for(
+            "the box to close",
+            lambda: game.poll() is not None or find(app, LABEL, expected) is None,
+        )
 
     def counts():
         return shown_counts(frame)
@@ -361,8 +474,11 @@ def played_on_wayland(game, app):
     libraries = mapped_libraries(game)
     qt = running_qt(libraries)
     module_wanted = qt < (6, 8, 0)
-    assert (WAYLAND_MODULE in libraries) == module_wanted, \
+    assert (
+        WAYLAND_MODULE in libraries
+    ) == module_wanted, (
         f"under Qt {qt}, {WAYLAND_MODULE} is {'not ' if module_wanted else ''}loaded"
+    )
     water.queryEditableText().setTextContents("1")
     wait_for("1 in the water field", lambda: text_of(water) == "1")
     for n in range(1, 6):
@@ -372,8 +488,10 @@ def played_on_wayland(game, app):
             wait_for(f"{n} explosions", lambda: counts() == (str(n + 1), str(n)))
     answer(OVERDONE)
     ended_cleanly(game)
-    print(f"on Wayland under Qt {qt}, with {WAYLAND_MODULE} {'loaded' if module_wanted else 'not loaded'}: "
-          "a success, five explosions, exit code 0")
+    print(
+        f"on Wayland under Qt {qt}, with {WAYLAND_MODULE} {'loaded' if module_wanted else 'not loaded'}: "
+        "a success, five explosions, exit code 0"
+    )
 
 
 def x11_boxes(executable, out):
@@ -387,16 +505,32 @@ def x11_boxes(executable, out):
         button2 = wait_for("the mix button", lambda: find(app, PUSH_BUTTON, "smíchat"))
         x.xdotool("mousemove", *centre(button2), "click", "1")
         wait_for("the message box", lambda: find(app, LABEL, SUCCESS))
-        box = wait_for("the box's window", lambda: next(
-            (w for w in x.xdotool("search", "--onlyvisible", "--name", "^zaviltor$").split() if w != window), None))
+        box = wait_for(
+            "the box's window",
+            lambda: next(
+                (
+                    w
+                    for w in x.xdotool("search", "--onlyvisible", "--name", "^zaviltor$").split()
+                    if w != window
+                ),
+                None,
+            ),
+        )
 
         def prop(name):
-            return run(["xprop", "-id", box, name], env=x.env(), capture_output=True, text=True).stdout
-        assert int(prop("WM_TRANSIENT_FOR").split("#")[1], 16) == int(window), prop("WM_TRANSIENT_FOR")
+            return run(
+                ["xprop", "-id", box, name], env=x.env(), capture_output=True, text=True
+            ).stdout
+
+        assert int(prop("WM_TRANSIENT_FOR").split("#")[1], 16) == int(window), prop(
+            "WM_TRANSIENT_FOR"
+        )
         # Motif hints: flags, then functions, of which 0x08 is minimise and 0x10 maximise.
         functions = int(prop("_MOTIF_WM_HINTS").split("=")[1].split(",")[1], 16)
         assert functions & 0x18 == 0, prop("_MOTIF_WM_HINTS")
-        assert "_NET_WM_ACTION_MAXIMIZE" not in prop("_NET_WM_ALLOWED_ACTIONS"), prop("_NET_WM_ALLOWED_ACTIONS")
+        assert "_NET_WM_ACTION_MAXIMIZE" not in prop("_NET_WM_ALLOWED_ACTIONS"), prop(
+            "_NET_WM_ALLOWED_ACTIONS"
+        )
         geometry = wait_for("the framed box", lambda: outer_geometry(x, box))
         centre_x, centre_y = geometry[0] + geometry[2] / 2, geometry[1] + geometry[3] / 2
         # The frame is known only once the box is on screen: the window's stands in for it.
@@ -404,34 +538,66 @@ def x11_boxes(executable, out):
         # A click on the game window leaves the box active and above it,
         # once the game has seen the click (Qt moves the window's
         # _NET_WM_USER_TIME on as it is clicked).
-        seen = run(["xprop", "-id", window, "_NET_WM_USER_TIME"], env=x.env(), capture_output=True,
-                              text=True).stdout
+        seen = run(
+            ["xprop", "-id", window, "_NET_WM_USER_TIME"],
+            env=x.env(),
+            capture_output=True,
+            text=True,
+        ).stdout
         x.xdotool("mousemove", 100, 380, "click", "1")
-        wait_for("the game to see the click", lambda: run(
-            ["xprop", "-id", window, "_NET_WM_USER_TIME"], env=x.env(), capture_output=True, text=True).stdout != seen)
-        wait_for("the box active after the click", lambda: x.xdotool("getactivewindow").strip() == box)
-        stacking = run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], env=x.env(), capture_output=True,
-                                  text=True).stdout.split("#")[1]
+        wait_for(
+            "the game to see the click",
+            lambda: run(
+                ["xprop", "-id", window, "_NET_WM_USER_TIME"],
+                env=x.env(),
+                capture_output=True,
+                text=True,
+            ).stdout
+            != seen,
+        )
+        wait_for(
+            "the box active after the click", lambda: x.xdotool("getactivewindow").strip() == box
+        )
+        stacking = run(
+            ["xprop", "-root", "_NET_CLIENT_LIST_STACKING"],
+            env=x.env(),
+            capture_output=True,
+            text=True,
+        ).stdout.split("#")[1]
         order = [int(w, 16) for w in stacking.split(",")]
         assert order.index(int(box)) > order.index(int(window)), order
         x.screenshot(out / "zaviltor-box-openbox.png")
+
         # Openbox still minimises a dialog when told to, but then with its
         # window: no game is left waiting behind a box out of sight, and
         # bringing the window back brings the box back, active.
         def iconic(w):
-            return "Iconic" in run(["xprop", "-id", w, "WM_STATE"], env=x.env(), capture_output=True,
-                                              text=True).stdout
+            return (
+                "Iconic"
+                in run(
+                    ["xprop", "-id", w, "WM_STATE"], env=x.env(), capture_output=True, text=True
+                ).stdout
+            )
+
         x.xdotool("windowminimize", box)
-        wait_for("the box and its window minimised together", lambda: iconic(box) and iconic(window))
+        wait_for(
+            "the box and its window minimised together", lambda: iconic(box) and iconic(window)
+        )
         x.xdotool("windowactivate", window)
-        wait_for("both back, the box active", lambda: not iconic(box) and not iconic(window)
-                 and x.xdotool("getactivewindow").strip() == box)
+        wait_for(
+            "both back, the box active",
+            lambda: not iconic(box)
+            and not iconic(window)
+            and x.xdotool("getactivewindow").strip() == box,
+        )
         x.xdotool("key", "Return")
         wait_for("the box to close", lambda: find(app, LABEL, SUCCESS) is None)
         x.activate(window)
         x.xdotool("key", "alt+F4")
         ended_cleanly(game)
-        print(f"the box: transient for the window, centred at {geometry}, no minimise or maximise, kept active")
+        print(
+            f"the box: transient for the window, centred at {geometry}, no minimise or maximise, kept active"
+        )
 
 
 def wayland_boxes(executable, out):
@@ -450,15 +616,19 @@ def wayland_boxes(executable, out):
             box = wait_for("the box", lambda: find(app, BOX, "zaviltor"))
             wait_for("its text", lambda: find(box, LABEL, SUCCESS))
 
-            made, parents_given = wait_for("the box's toplevel with its parent",
-                                           lambda: (p := parents(log)) and (toplevels(log), p))
+            made, parents_given = wait_for(
+                "the box's toplevel with its parent",
+                lambda: (p := parents(log)) and (toplevels(log), p),
+            )
             assert len(made) >= 2, made
             assert parents_given.get(made[-1][0]) == made[0][0], (made, parents_given)
             wait_for("the box on screen", lambda: presented(log, *made[-1]))
             x.screenshot(out / "zaviltor-wayland-box.png")
             find(box, PUSH_BUTTON, "OK").queryAction().doAction(0)
             wait_for("the box to close", lambda: find(app, BOX, "zaviltor") is None)
-            print(f"on Wayland the box, xdg_toplevel {made[-1][0]}, is a child of the window, xdg_toplevel {made[0][0]}")
+            print(
+                f"on Wayland the box, xdg_toplevel {made[-1][0]}, is a child of the window, xdg_toplevel {made[0][0]}"
+            )
 
 
 # Each mode: what it runs, given the game's executable and the mode's other
@@ -479,7 +649,9 @@ MODES = {
     "gnome-keys-x11": lambda game, out: gnome_keys("x11", game, out),
     "at-spi-insertions": lambda game: at_spi_insertions(game),
     "at-spi-text": lambda game: at_spi_text(game),
-    "wayland-module-faults": lambda game, module, other_qt: wayland_module_faults(game, module, other_qt),
+    "wayland-module-faults": lambda game, module, other_qt: wayland_module_faults(
+        game, module, other_qt
+    ),
     "module-asks-again": lambda game, out: module_asks_again(game, pathlib.Path(out)),
 }
 

@@ -26,10 +26,15 @@ def refused(executable, version):
     that is not installed; and the command line is read before any display
     is needed, the game's own texts Czech, Qt's in the desktop's language
     where Qt has them."""
-    cases = (("display unset", {}, "k\u00a0displeji se nelze připojit"),
-             ("display unreachable", {"DISPLAY": ":4242"}, "k\u00a0displeji se nelze připojit"),
-             ("plugin missing", {"QT_QPA_PLATFORM": "nonexistent"},
-              "zásuvný modul platformy „nonexistent“ není nainstalován"))
+    cases = (
+        ("display unset", {}, "k\u00a0displeji se nelze připojit"),
+        ("display unreachable", {"DISPLAY": ":4242"}, "k\u00a0displeji se nelze připojit"),
+        (
+            "plugin missing",
+            {"QT_QPA_PLATFORM": "nonexistent"},
+            "zásuvný modul platformy „nonexistent“ není nainstalován",
+        ),
+    )
     for case, variables, said in cases:
         env = game_env()
         env.pop("QT_QPA_PLATFORM")
@@ -43,29 +48,74 @@ def refused(executable, version):
     env.pop("QT_QPA_PLATFORM")
     czech = dict(env, LANG="cs_CZ.UTF-8")
     for case, args, lang, code, stream, said in (
-            ("--version", ["--version"], env, 0, "stdout", f"zaviltor {version}\n"),
-            ("-v", ["-v"], env, 0, "stdout", f"zaviltor {version}\n"),
-            ("--help", ["--help"], env, 0, "stdout", "Zřeď smyšlenou kyselinu v poměru 7\u00a0:\u00a03"),
-            ("--help in Czech", ["--help"], czech, 0, "stdout", "Použití: "),
-            ("--help-all", ["--help-all"], env, 0, "stdout", "--platform <modul[:volby]>"),
-            ("an unknown option", ["--bogus"], env, 2, "stderr",
-             "zaviltor: neznámá volba „--bogus“\nVolby vypíše „zaviltor --help“.\n"),
-            ("an argument", ["acid"], env, 2, "stderr", "hra nepřijímá žádné argumenty, dostala však „acid“"),
-            ("Qt's option without its value", ["-session"], env, 2, "stderr", "u volby „-session“ chybí hodnota"),
-            ("Qt's option with its value after =", ["-platform=offscreen"], env, 2, "stderr",
-             "hodnotu volby „-platform“ napiš za mezeru, ne za „=“"),
-            ("Qt's own option, taken by Qt", ["-platform", "nonexistent"], env, 1, "stderr",
-             "nonexistent")):
+        ("--version", ["--version"], env, 0, "stdout", f"zaviltor {version}\n"),
+        ("-v", ["-v"], env, 0, "stdout", f"zaviltor {version}\n"),
+        (
+            "--help",
+            ["--help"],
+            env,
+            0,
+            "stdout",
+            "Zřeď smyšlenou kyselinu v\u00a0poměru 7\u00a0:\u00a03",
+        ),
+        ("--help in Czech", ["--help"], czech, 0, "stdout", "Použití: "),
+        ("--help-all", ["--help-all"], env, 0, "stdout", "--platform <modul[:volby]>"),
+        (
+            "an unknown option",
+            ["--bogus"],
+            env,
+            2,
+            "stderr",
+            "zaviltor: neznámá volba „--bogus“\nVolby vypíše „zaviltor --help“.\n",
+        ),
+        (
+            "an argument",
+            ["acid"],
+            env,
+            2,
+            "stderr",
+            "hra nepřijímá žádné argumenty, dostala však „acid“",
+        ),
+        (
+            "Qt's option without its value",
+            ["-session"],
+            env,
+            2,
+            "stderr",
+            "u\u00a0volby „-session“ chybí hodnota",
+        ),
+        (
+            "Qt's option with its value after =",
+            ["-platform=offscreen"],
+            env,
+            2,
+            "stderr",
+            "hodnotu volby „-platform“ napiš za mezeru, ne za „=“",
+        ),
+        (
+            "Qt's own option, taken by Qt",
+            ["-platform", "nonexistent"],
+            env,
+            1,
+            "stderr",
+            "nonexistent",
+        ),
+    ):
         result = run([executable, *args], env=lang, capture_output=True, text=True)
         output = getattr(result, stream)
-        assert result.returncode == code, f"{case}: exit code {result.returncode}: {result.stderr!r}"
+        assert (
+            result.returncode == code
+        ), f"{case}: exit code {result.returncode}: {result.stderr!r}"
         assert output == said if said.endswith("\n") else said in output, f"{case}: {output!r}"
         print(f"{case}, without a display: exit code {code}, {stream} {output.splitlines()[0]!r}")
     # A help that cannot be written is a failure, not a success.
     with open("/dev/full", "w") as full:
-        written = run([executable, "--help"], env=env, stdout=full, stderr=subprocess.PIPE, text=True)
-    assert written.returncode == 1 and "nápovědu nelze vypsat" in written.stderr, \
-        f"--help to a full device: exit code {written.returncode}, {written.stderr!r}"
+        written = run(
+            [executable, "--help"], env=env, stdout=full, stderr=subprocess.PIPE, text=True
+        )
+    assert (
+        written.returncode == 1 and "nápovědu nelze vypsat" in written.stderr
+    ), f"--help to a full device: exit code {written.returncode}, {written.stderr!r}"
     print(f"--help to a full device: exit code 1, said {written.stderr.strip()!r}")
 
 
@@ -90,16 +140,39 @@ def listening(path=None, abstract=None, tcp=False):
 SILENT = {
     "display-tcp": ("tcp", {"DISPLAY": "127.0.0.1:{NUMBER}"}, "displej"),
     "display-unix": ("x11-unix", {"DISPLAY": ":{NUMBER}"}, "displej"),
-    "session-bus-path": ("bus", {"DBUS_SESSION_BUS_ADDRESS": "unix:path={FOLDER}/bus"}, "sběrnice sezení (D-Bus)"),
-    "session-bus-guid-first": ("bus", {"DBUS_SESSION_BUS_ADDRESS": "unix:guid=0123456789abcdef0123456789abcdef,"
-                                                                   "path={FOLDER}/bus"}, "sběrnice sezení (D-Bus)"),
-    "session-bus-escaped": ("bus, escaped", {"DBUS_SESSION_BUS_ADDRESS": "unix:path={FOLDER}/silent%2cbus%20here"},
-                            "sběrnice sezení (D-Bus)"),
-    "session-bus-abstract": ("abstract bus", {"DBUS_SESSION_BUS_ADDRESS": "unix:abstract={ABSTRACT}"},
-                             "sběrnice sezení (D-Bus)"),
-    "session-bus-second-entry": ("bus", {"DBUS_SESSION_BUS_ADDRESS": "unix:path={FOLDER}/nothing;unix:path={FOLDER}/bus"},
-                                 "sběrnice sezení (D-Bus)"),
-    "accessibility-bus": ("bus", {"AT_SPI_BUS_ADDRESS": "unix:path={FOLDER}/bus"}, "sběrnice zpřístupnění (AT-SPI)"),
+    "session-bus-path": (
+        "bus",
+        {"DBUS_SESSION_BUS_ADDRESS": "unix:path={FOLDER}/bus"},
+        "sběrnice sezení (D-Bus)",
+    ),
+    "session-bus-guid-first": (
+        "bus",
+        {
+            "DBUS_SESSION_BUS_ADDRESS": "unix:guid=0123456789abcdef0123456789abcdef,"
+            "path={FOLDER}/bus"
+        },
+        "sběrnice sezení (D-Bus)",
+    ),
+    "session-bus-escaped": (
+        "bus, escaped",
+        {"DBUS_SESSION_BUS_ADDRESS": "unix:path={FOLDER}/silent%2cbus%20here"},
+        "sběrnice sezení (D-Bus)",
+    ),
+    "session-bus-abstract": (
+        "abstract bus",
+        {"DBUS_SESSION_BUS_ADDRESS": "unix:abstract={ABSTRACT}"},
+        "sběrnice sezení (D-Bus)",
+    ),
+    "session-bus-second-entry": (
+        "bus",
+        {"DBUS_SESSION_BUS_ADDRESS": "unix:path={FOLDER}/nothing;unix:path={FOLDER}/bus"},
+        "sběrnice sezení (D-Bus)",
+    ),
+    "accessibility-bus": (
+        "bus",
+        {"AT_SPI_BUS_ADDRESS": "unix:path={FOLDER}/bus"},
+        "sběrnice zpřístupnění (AT-SPI)",
+    ),
     "session-manager": ("ice", {"SESSION_MANAGER": "local/{HOST}:{FOLDER}/ice"}, "správce sezení"),
 }
 
@@ -114,7 +187,11 @@ def silent(executable, plain, case):
     folder = pathlib.Path(tempfile.mkdtemp(prefix="zaviltor-silent-"))
     servers = []
     try:
-        values = {"FOLDER": str(folder), "HOST": socket.gethostname(), "ABSTRACT": f"zaviltor-silent-{folder.name}"}
+        values = {
+            "FOLDER": str(folder),
+            "HOST": socket.gethostname(),
+            "ABSTRACT": f"zaviltor-silent-{folder.name}",
+        }
         if kind == "tcp":
             servers.append(listening(tcp=True))
             port = servers[-1].getsockname()[1]
@@ -123,7 +200,9 @@ def silent(executable, plain, case):
                 return
             values["NUMBER"] = str(port - 6000)
         elif kind == "x11-unix":
-            number = next(n for n in range(400, 1000) if not pathlib.Path(f"/tmp/.X11-unix/X{n}").exists())
+            number = next(
+                n for n in range(400, 1000) if not pathlib.Path(f"/tmp/.X11-unix/X{n}").exists()
+            )
             pathlib.Path("/tmp/.X11-unix").mkdir(mode=0o1777, exist_ok=True)
             servers.append(listening(path=f"/tmp/.X11-unix/X{number}"))
             values["NUMBER"] = str(number)
@@ -140,22 +219,36 @@ def silent(executable, plain, case):
             env.update({key: value.format(**values) for key, value in variables.items()})
             if "DISPLAY" in variables:
                 env.pop("QT_QPA_PLATFORM")
-            game = subprocess.Popen([executable], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-            other = subprocess.Popen([plain], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            game = subprocess.Popen(
+                [executable], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True
+            )
+            other = subprocess.Popen(
+                [plain], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL
+            )
             try:
                 code = ended(game, f"the game to give up on the silent {name}")
                 said = game.stderr.read()
                 lines = said.splitlines()
-                found = re.fullmatch(rf"zaviltor: hru nelze spustit: {re.escape(name)} neodpovídá už (\d+)"
-                                     r"\u00a0sekund(?:y|u)?", lines[0] if len(lines) == 1 else "")
+                found = re.fullmatch(
+                    rf"zaviltor: hru nelze spustit: {re.escape(name)} neodpovídá už (\d+)"
+                    r"\u00a0sekund(?:y|u)?",
+                    lines[0] if len(lines) == 1 else "",
+                )
                 assert code == 1 and found, f"{case}: exit code {code}, said {said!r}"
                 assert int(found.group(1)) >= 20, f"{case}: silent for {found.group(1)} s only"
-                shown = run(["xdotool", "search", "--onlyvisible", "--pid", str(other.pid)], env=x.env(),
-                            capture_output=True, text=True).stdout.strip()
-                assert other.poll() is None and not shown, \
-                    f"{case}: plain Qt {'ended' if other.poll() is not None else 'showed a window'} meanwhile"
-                print(f"{case} ({variables}): the game said {lines[0]!r} and ended with exit code 1; plain Qt, "
-                      f"started beside it, still waits with no word and no window")
+                shown = run(
+                    ["xdotool", "search", "--onlyvisible", "--pid", str(other.pid)],
+                    env=x.env(),
+                    capture_output=True,
+                    text=True,
+                ).stdout.strip()
+                assert (
+                    other.poll() is None and not shown
+                ), f"{case}: plain Qt {'ended' if other.poll() is not None else 'showed a window'} meanwhile"
+                print(
+                    f"{case} ({variables}): the game said {lines[0]!r} and ended with exit code 1; plain Qt, "
+                    f"started beside it, still waits with no word and no window"
+                )
             finally:
                 stop(game)
                 stop(other)
@@ -178,22 +271,30 @@ def slow_start(executable, plain, case):
     folder = pathlib.Path(tempfile.mkdtemp(prefix="zaviltor-slow-"))
 
     def shown(x, title):
-        found = run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"], env=x.env(),
-                               capture_output=True, text=True).stdout.split()
+        found = run(
+            ["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
+            env=x.env(),
+            capture_output=True,
+            text=True,
+        ).stdout.split()
         return bool(found)
 
     def side_by_side(x, env):
         started = time.monotonic()
-        programs = {title: subprocess.Popen([command], env=env, stderr=subprocess.PIPE, text=True)
-                    for title, command in (("Zaviltor", executable), ("plain Qt", plain))}
+        programs = {
+            title: subprocess.Popen([command], env=env, stderr=subprocess.PIPE, text=True)
+            for title, command in (("Zaviltor", executable), ("plain Qt", plain))
+        }
         took = {}
         try:
+
             def both():
                 for title, program in programs.items():
                     assert program.poll() is None, f"{title} ended: {program.stderr.read()!r}"
                     if title not in took and shown(x, title):
                         took[title] = time.monotonic() - started
                 return len(took) == 2
+
             wait_for("both windows on the X server", both)
         finally:
             for program in programs.values():
@@ -203,9 +304,11 @@ def slow_start(executable, plain, case):
     def stopped_start(x, env):
         game = subprocess.Popen([executable], env=env, stderr=subprocess.PIPE, text=True)
         try:
+
             def threads():
                 status = pathlib.Path(f"/proc/{game.pid}/status").read_text()
                 return int(re.search(r"^Threads:\s+(\d+)", status, re.M).group(1))
+
             wait_for("the start under way", lambda: threads() >= 2)
             game.send_signal(signal.SIGSTOP)
             # Stopped for longer than the bound of silence: the stop itself
@@ -214,8 +317,11 @@ def slow_start(executable, plain, case):
             game.send_signal(signal.SIGCONT)
 
             def window():
-                assert game.poll() is None, f"the game ended with {game.returncode}: {game.stderr.read()!r}"
+                assert (
+                    game.poll() is None
+                ), f"the game ended with {game.returncode}: {game.stderr.read()!r}"
                 return shown(x, "Zaviltor")
+
             wait_for("the game's window after the stop", window)
         finally:
             stop(game)
@@ -226,13 +332,17 @@ def slow_start(executable, plain, case):
                 delay = int(case.split("-")[1]) / 1000
                 with delayed_display(x, delay) as display:
                     took = side_by_side(x, game_env(DISPLAY=display))
-                print(f"a display answering {delay * 1000:.0f} ms late: the game's window after "
-                      f"{took['Zaviltor']:.1f} s, plain Qt's after {took['plain Qt']:.1f} s")
+                print(
+                    f"a display answering {delay * 1000:.0f} ms late: the game's window after "
+                    f"{took['Zaviltor']:.1f} s, plain Qt's after {took['plain Qt']:.1f} s"
+                )
             elif case == "bus-4000":
                 with delayed_session_bus(folder, 4) as bus:
                     took = side_by_side(x, x.env(DBUS_SESSION_BUS_ADDRESS=bus))
-                print(f"a session bus answering 4 s late: the game's window after {took['Zaviltor']:.1f} s, "
-                      f"plain Qt's after {took['plain Qt']:.1f} s")
+                print(
+                    f"a session bus answering 4 s late: the game's window after {took['Zaviltor']:.1f} s, "
+                    f"plain Qt's after {took['plain Qt']:.1f} s"
+                )
             else:
                 # Under a display 400 ms late, so that the start is under
                 # way when it is stopped: once the game runs a second thread

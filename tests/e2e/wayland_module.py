@@ -26,12 +26,25 @@ def wayland_module_faults(executable, module, other_qt):
     place relative to it as where it is built and installed."""
     relative = os.path.relpath(os.path.dirname(module), os.path.dirname(executable))
     for case, make, stopped, cause in (
-            ("a module built for another Qt", lambda path: shutil.copy(other_qt, path), False,
-             r"it was built for Qt 6\.0\.0, and this is Qt \d+\.\d+\.\d+$"),
-            ("a file that is no library", lambda path: path.write_text("not a library\n"), False,
-             r"(?i)(invalid|not|ELF|too short|header)"),
-            ("a compositor stopped at the first box", lambda path: shutil.copy(module, path), True,
-             r"the compositor did not say within a second which protocols it offers$")):
+        (
+            "a module built for another Qt",
+            lambda path: shutil.copy(other_qt, path),
+            False,
+            r"it was built for Qt 6\.0\.0, and this is Qt \d+\.\d+\.\d+$",
+        ),
+        (
+            "a file that is no library",
+            lambda path: path.write_text("not a library\n"),
+            False,
+            r"(?i)(invalid|not|ELF|too short|header)",
+        ),
+        (
+            "a compositor stopped at the first box",
+            lambda path: shutil.copy(module, path),
+            True,
+            r"the compositor did not say within a second which protocols it offers$",
+        ),
+    ):
         folder = pathlib.Path(tempfile.mkdtemp(prefix="zaviltor-module-"))
         try:
             game_path = folder / "games" / "zaviltor"
@@ -41,8 +54,9 @@ def wayland_module_faults(executable, module, other_qt):
             shutil.copy(executable, game_path)
             make(module_path)
             stderr = folder / "stderr"
-            with weston_headless() as compositor, open(stderr, "w") as said, \
-                    running_game(str(game_path), compositor.env(), stderr=said) as (game, app):
+            with weston_headless() as compositor, open(stderr, "w") as said, running_game(
+                str(game_path), compositor.env(), stderr=said
+            ) as (game, app):
                 frame = wait_for("the main window", lambda: find(app, FRAME, "Zaviltor"))
                 if stopped:
                     os.kill(compositor.process.pid, signal.SIGSTOP)
@@ -55,10 +69,15 @@ def wayland_module_faults(executable, module, other_qt):
                 find(box, PUSH_BUTTON, "OK").queryAction().doAction(0)
                 wait_for("the box to close", lambda: find(app, BOX, "zaviltor") is None)
                 assert game.poll() is None, f"{case}: the game ended with {game.returncode}"
-            warnings = [line for line in stderr.read_text(errors="replace").splitlines()
-                        if line.startswith("zaviltor: the boxes are kept in front without")]
+            warnings = [
+                line
+                for line in stderr.read_text(errors="replace").splitlines()
+                if line.startswith("zaviltor: the boxes are kept in front without")
+            ]
             assert len(warnings) == 1, f"{case}: {warnings}"
-            assert str(module_path) in warnings[0] and re.search(cause, warnings[0]), f"{case}: {warnings[0]!r}"
+            assert str(module_path) in warnings[0] and re.search(
+                cause, warnings[0]
+            ), f"{case}: {warnings[0]!r}"
             print(f"{case}: the box shown and closed; one warning: {warnings[0]!r}")
         finally:
             shutil.rmtree(folder, ignore_errors=True)
@@ -90,7 +109,10 @@ def module_asks_again(executable, out):
                 finally:
                     if stall:
                         os.kill(shell.process.pid, signal.SIGCONT)
-                made = wait_for(f"box {number}'s toplevel", lambda: (t := toplevels(log)) and len(t) > before and t[-1])
+                made = wait_for(
+                    f"box {number}'s toplevel",
+                    lambda: (t := toplevels(log)) and len(t) > before and t[-1],
+                )
                 wait_for(f"box {number} drawn", lambda: first_drawn(log, *made))
                 declared.append(declared_modal(log, *made))
                 find(box, PUSH_BUTTON, "OK").queryAction().doAction(0)
@@ -98,5 +120,7 @@ def module_asks_again(executable, out):
             warnings = log.read_text(errors="replace").count(warning)
             assert declared == [None, "gtk_surface1.set_modal"], declared
             assert warnings == 1, f"{warnings} warnings"
-            print(f"a stall at the first box: that box declared modal with {declared[0]}, one warning; "
-                  f"the second declared modal with {declared[1]}")
+            print(
+                f"a stall at the first box: that box declared modal with {declared[0]}, one warning; "
+                f"the second declared modal with {declared[1]}"
+            )

@@ -15,8 +15,21 @@ from typing import Callable
 
 from compositors import wait_for_focused, x11_window_manager
 from game_texts import SUCCESS
-from xsession import (BOX, FRAME, LABEL, PUSH_BUTTON, XServer, active, centre, drag, ended_cleanly, find,
-                      focused_state, running_game, wait_for)
+from xsession import (
+    BOX,
+    FRAME,
+    LABEL,
+    PUSH_BUTTON,
+    XServer,
+    active,
+    centre,
+    drag,
+    ended_cleanly,
+    find,
+    focused_state,
+    running_game,
+    wait_for,
+)
 
 
 class Session:
@@ -61,16 +74,24 @@ class Session:
 
         def moved():
             now = self.game_window()["frame"]
-            return now[:2] != before[:2] and all(abs(n - b - d) <= 8 for n, b, d in zip(now, before, by))
+            return now[:2] != before[:2] and all(
+                abs(n - b - d) <= 8 for n, b, d in zip(now, before, by)
+            )
+
         wait_for(f"the game window moved by {by}", moved)
 
     def window_back(self, after):
         """Waits until the game window is active, as the X server and the
         accessibility bus say, with "smíchat" focused (the next row opens the
         box with the space bar there)."""
-        wait_for_focused(f"the game window active after {after}", self.desktop, None,
-                         lambda state: state["title"] == "Zaviltor" and active(self.frame)
-                         and focused_state(self.mix))
+        wait_for_focused(
+            f"the game window active after {after}",
+            self.desktop,
+            None,
+            lambda state: state["title"] == "Zaviltor"
+            and active(self.frame)
+            and focused_state(self.mix),
+        )
         print(f"after {after}: the game window active, smíchat focused")
 
     def open_box(self, how):
@@ -91,29 +112,46 @@ class Session:
         dialog."""
         try:
             state = wait_for_focused(
-                f"the box in front and active after {after}", self.desktop, None,
-                lambda state: (active(self.box) and focused_state(self.ok) and state["title"] == "zaviltor"
-                               and state["namesakes"] == 1 and state["modal"] and not state["minimized"]
-                               and state["parent"] and state["parent"]["title"] == "Zaviltor"
-                               and not state["parent"]["minimized"] and state))
+                f"the box in front and active after {after}",
+                self.desktop,
+                None,
+                lambda state: (
+                    active(self.box)
+                    and focused_state(self.ok)
+                    and state["title"] == "zaviltor"
+                    and state["namesakes"] == 1
+                    and state["modal"]
+                    and not state["minimized"]
+                    and state["parent"]
+                    and state["parent"]["title"] == "Zaviltor"
+                    and not state["parent"]["minimized"]
+                    and state
+                ),
+            )
         except AssertionError:
-            self.x.screenshot(self.out / f"zaviltor-{self.desktop.name}-failed-{after.replace(' ', '-')}.png")
+            self.x.screenshot(
+                self.out / f"zaviltor-{self.desktop.name}-failed-{after.replace(' ', '-')}.png"
+            )
             raise
         order = self.desktop.stacking()
-        assert order.index(state["id"]) > order.index(state["parent"]["id"]), \
-            f"after {after} the box is below the game window: {order}"
+        assert order.index(state["id"]) > order.index(
+            state["parent"]["id"]
+        ), f"after {after} the box is below the game window: {order}"
         self.x.screenshot(self.out / f"zaviltor-{self.desktop.name}-{after.replace(' ', '-')}.png")
         print(f"after {after}: the box in front and active with OK focused, at {state['frame']}")
 
     def close_box(self, close):
         close.act(self)
-        wait_for(f"the box to close by {close.name}", lambda: find(self.app, BOX, "zaviltor") is None)
+        wait_for(
+            f"the box to close by {close.name}", lambda: find(self.app, BOX, "zaviltor") is None
+        )
         self.window_back(close.name)
 
 
 @dataclasses.dataclass(frozen=True)
 class Action:
     """Something the player does: its name, and how it is done."""
+
     name: str
     act: Callable[[Session], None]
 
@@ -128,10 +166,15 @@ def click_on_game(dx, dy):
     is clicked, blocked or not, before it asks for the box): what the window
     manager does at the click is done by then, and the box must then come
     and stay in front."""
+
     def act(s):
         before = s.desktop.user_time(s.game_window()["id"])
         s.x.xdotool("mousemove", *s.on_game(dx, dy), "click", "1")
-        wait_for("the game to see the click", lambda: s.desktop.user_time(s.game_window()["id"]) != before)
+        wait_for(
+            "the game to see the click",
+            lambda: s.desktop.user_time(s.game_window()["id"]) != before,
+        )
+
     return act
 
 
@@ -169,11 +212,16 @@ def x11_box_table(name, executable, out):
     next way to close the box, in the table's order; then Alt+F4 on the
     game window ends the game."""
     out.mkdir(parents=True, exist_ok=True)
-    with XServer() as x, x11_window_manager(x, name) as desktop, \
-            running_game(executable, x.env()) as (game, app):
+    with XServer() as x, x11_window_manager(x, name) as desktop, running_game(
+        executable, x.env()
+    ) as (game, app):
         s = Session(x, out, desktop, game, app)
-        wait_for_focused("the game window active at the start", desktop, None,
-                         lambda state: state["title"] == "Zaviltor" and active(s.frame))
+        wait_for_focused(
+            "the game window active at the start",
+            desktop,
+            None,
+            lambda state: state["title"] == "Zaviltor" and active(s.frame),
+        )
         s.open_box("click")
         for number, way in enumerate(WAYS):
             way.act(s)

@@ -35,8 +35,12 @@ class Compositor:
         self.process = process
 
     def env(self, **extra):
-        return game_env(XDG_RUNTIME_DIR=str(self.runtime), WAYLAND_DISPLAY=self.socket, QT_QPA_PLATFORM="wayland",
-                        **extra)
+        return game_env(
+            XDG_RUNTIME_DIR=str(self.runtime),
+            WAYLAND_DISPLAY=self.socket,
+            QT_QPA_PLATFORM="wayland",
+            **extra,
+        )
 
     def focused_window(self, log):
         """What the compositor knows of the focused window, a dict: title,
@@ -52,8 +56,12 @@ class Compositor:
 def _compositor(prefix, socket, command, env, kind=Compositor):
     runtime = tempfile.mkdtemp(prefix=prefix)
     args = command(runtime)
-    process = subprocess.Popen(args, env=dict(env, XDG_RUNTIME_DIR=runtime),
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    process = subprocess.Popen(
+        args,
+        env=dict(env, XDG_RUNTIME_DIR=runtime),
+        stdout=subprocess.DEVNULL,
+        stderr=subprocess.DEVNULL,
+    )
     watch(process.pid, f"the compositor ({args[0]})")
     try:
         wait_for("the compositor", lambda: os.path.exists(os.path.join(runtime, socket)))
@@ -66,18 +74,35 @@ def _compositor(prefix, socket, command, env, kind=Compositor):
 
 def weston_headless():
     """Weston with no screen at all, which takes no synthetic input."""
-    return _compositor("zaviltor-wayland-", "zaviltor-test",
-                       lambda runtime: ["weston", "--backend=headless-backend.so", "--socket=zaviltor-test",
-                                        "--idle-time=0"], os.environ)
+    return _compositor(
+        "zaviltor-wayland-",
+        "zaviltor-test",
+        lambda runtime: [
+            "weston",
+            "--backend=headless-backend.so",
+            "--socket=zaviltor-test",
+            "--idle-time=0",
+        ],
+        os.environ,
+    )
 
 
 def weston_nested(x, width, height):
     """Weston in a window of the X server, without a panel or a lock."""
+
     def command(runtime):
         config = pathlib.Path(runtime) / "weston.ini"
         config.write_text("[core]\nidle-time=0\n[shell]\npanel-position=none\nlocking=false\n")
-        return ["weston", f"--config={config}", "--backend=x11-backend.so", "--use-pixman", f"--width={width}",
-                f"--height={height}", "--socket=zaviltor-nested"]
+        return [
+            "weston",
+            f"--config={config}",
+            "--backend=x11-backend.so",
+            "--use-pixman",
+            f"--width={width}",
+            f"--height={height}",
+            "--socket=zaviltor-nested",
+        ]
+
     return _compositor("zaviltor-wayland-", "zaviltor-nested", command, x.env())
 
 
@@ -89,9 +114,17 @@ class GnomeShell(Compositor):
         """The value of the JavaScript, as the shell writes it (JSON); raises
         if the shell refuses or fails."""
         bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-        ok, value = bus.call_sync("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "Eval",
-                                  GLib.Variant("(s)", (code,)), GLib.VariantType("(bs)"),
-                                  Gio.DBusCallFlags.NONE, 10000, None).unpack()
+        ok, value = bus.call_sync(
+            "org.gnome.Shell",
+            "/org/gnome/Shell",
+            "org.gnome.Shell",
+            "Eval",
+            GLib.Variant("(s)", (code,)),
+            GLib.VariantType("(bs)"),
+            Gio.DBusCallFlags.NONE,
+            10000,
+            None,
+        ).unpack()
         if not ok:
             raise RuntimeError(f"the shell did not evaluate {code!r}: {value!r}")
         return value
@@ -99,11 +132,13 @@ class GnomeShell(Compositor):
     def wait_for_unsafe_mode(self):
         """Waits until the shell answers Eval: until the extension that turns
         unsafe mode on has run."""
+
         def answers():
             try:
                 return self.eval("global.context.unsafe_mode") == "true"
             except (RuntimeError, GLib.Error):
                 return False
+
         wait_for("the shell's unsafe mode", answers)
 
     def focused_window(self, log):
@@ -118,11 +153,14 @@ class GnomeShell(Compositor):
         with one). Asked once the shell has started, and again until done:
         the shell shows its overview as it starts, and an order to hide it
         then can leave it starting for ever."""
-        state = json.loads(self.eval(
-            "if (!Main.layoutManager._startingUp) { Main.messageTray.bannerBlocked = true; Main.overview.hide(); "
-            "Main.messageTray.getSources().forEach(source => source.destroy()); } "
-            "({startingUp: Main.layoutManager._startingUp, overview: Main.overview.visible, "
-            "notifications: Main.messageTray.getSources().map(source => source.title)})"))
+        state = json.loads(
+            self.eval(
+                "if (!Main.layoutManager._startingUp) { Main.messageTray.bannerBlocked = true; Main.overview.hide(); "
+                "Main.messageTray.getSources().forEach(source => source.destroy()); } "
+                "({startingUp: Main.layoutManager._startingUp, overview: Main.overview.visible, "
+                "notifications: Main.messageTray.getSources().map(source => source.title)})"
+            )
+        )
         if state["startingUp"] or state["overview"] or state["notifications"]:
             raise AssertionError(f"the shell still shows {state}")
         return True
@@ -157,14 +195,25 @@ def _shell_home(home):
     major = re.search(r"(\d+)", version).group(1)
     extension = pathlib.Path(home) / ".local/share/gnome-shell/extensions" / UNSAFE_MODE_UUID
     extension.mkdir(parents=True)
-    (extension / "metadata.json").write_text(json.dumps({
-        "uuid": UNSAFE_MODE_UUID, "name": "Unsafe mode for tests",
-        "description": "Turns the shell's unsafe mode on.", "shell-version": [major]}))
-    (extension / "extension.js").write_text(UNSAFE_MODE_MODULE if int(major) >= 45 else UNSAFE_MODE_SCRIPT)
+    (extension / "metadata.json").write_text(
+        json.dumps(
+            {
+                "uuid": UNSAFE_MODE_UUID,
+                "name": "Unsafe mode for tests",
+                "description": "Turns the shell's unsafe mode on.",
+                "shell-version": [major],
+            }
+        )
+    )
+    (extension / "extension.js").write_text(
+        UNSAFE_MODE_MODULE if int(major) >= 45 else UNSAFE_MODE_SCRIPT
+    )
     settings = pathlib.Path(home) / ".config/glib-2.0/settings"
     settings.mkdir(parents=True)
-    (settings / "keyfile").write_text(f"[org/gnome/shell]\nenabled-extensions=['{UNSAFE_MODE_UUID}']\n"
-                                      f"welcome-dialog-last-shown-version='{major}'\n")
+    (settings / "keyfile").write_text(
+        f"[org/gnome/shell]\nenabled-extensions=['{UNSAFE_MODE_UUID}']\n"
+        f"welcome-dialog-last-shown-version='{major}'\n"
+    )
 
 
 @contextlib.contextmanager
@@ -185,11 +234,20 @@ def _gnome_session(x):
     home = tempfile.mkdtemp(prefix="zaviltor-shell-home-")
     _shell_home(home)
     system_bus, address = start_reporting(
-        lambda fd: ["dbus-daemon", "--session", "--nofork", f"--print-address={fd}"])
+        lambda fd: ["dbus-daemon", "--session", "--nofork", f"--print-address={fd}"]
+    )
     try:
-        yield dict(x.env(), HOME=home, XDG_CURRENT_DESKTOP="GNOME", GSETTINGS_BACKEND="keyfile",
-                   XDG_CONFIG_HOME=os.path.join(home, ".config"), XDG_DATA_HOME=os.path.join(home, ".local/share"),
-                   DBUS_SYSTEM_BUS_ADDRESS=address, NO_AT_BRIDGE="1", GTK_A11Y="none")
+        yield dict(
+            x.env(),
+            HOME=home,
+            XDG_CURRENT_DESKTOP="GNOME",
+            GSETTINGS_BACKEND="keyfile",
+            XDG_CONFIG_HOME=os.path.join(home, ".config"),
+            XDG_DATA_HOME=os.path.join(home, ".local/share"),
+            DBUS_SYSTEM_BUS_ADDRESS=address,
+            NO_AT_BRIDGE="1",
+            GTK_A11Y="none",
+        )
     finally:
         end(system_bus, "the system bus")
         shutil.rmtree(home, ignore_errors=True)
@@ -200,11 +258,19 @@ def gnome_shell_nested(x, mode):
     """GNOME Shell on Wayland in a window of the X server, its screen of that
     mode ("800x600"), with no X11 of its own, in a GNOME session's
     surroundings (_gnome_session)."""
-    with _gnome_session(x) as env, \
-            _compositor("zaviltor-shell-", "zaviltor-shell",
-                        lambda runtime: ["gnome-shell", "--nested", "--wayland", "--no-x11",
-                                         "--wayland-display=zaviltor-shell"],
-                        dict(env, MUTTER_DEBUG_DUMMY_MODE_SPECS=mode), GnomeShell) as shell:
+    with _gnome_session(x) as env, _compositor(
+        "zaviltor-shell-",
+        "zaviltor-shell",
+        lambda runtime: [
+            "gnome-shell",
+            "--nested",
+            "--wayland",
+            "--no-x11",
+            "--wayland-display=zaviltor-shell",
+        ],
+        dict(env, MUTTER_DEBUG_DUMMY_MODE_SPECS=mode),
+        GnomeShell,
+    ) as shell:
         yield shell
 
 
@@ -225,13 +291,24 @@ def gnome_shell_x11(x):
     """GNOME Shell as the window manager of the X server, in a GNOME session's
     surroundings (_gnome_session), once it manages the screen."""
     with _gnome_session(x) as env:
-        process = subprocess.Popen(["gnome-shell", "--x11", "--replace"], env=env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        process = subprocess.Popen(
+            ["gnome-shell", "--x11", "--replace"],
+            env=env,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+        )
         try:
             watch(process.pid, "GNOME Shell")
-            wait_for("GNOME Shell managing the screen", lambda: "window id" in run(
-                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=x.env(), capture_output=True,
-                text=True).stdout)
+            wait_for(
+                "GNOME Shell managing the screen",
+                lambda: "window id"
+                in run(
+                    ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                    env=x.env(),
+                    capture_output=True,
+                    text=True,
+                ).stdout,
+            )
             yield GnomeShellOnX11(x, process)
         finally:
             unwatch(process.pid)
@@ -270,14 +347,26 @@ class KWin(Compositor):
 
         def call(method, *args):
             signature = "(" + "s" * len(args) + ")"
-            return bus.call_sync("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", method,
-                                 GLib.Variant(signature, args) if args else None, None, Gio.DBusCallFlags.NONE,
-                                 10000, None)
+            return bus.call_sync(
+                "org.kde.KWin",
+                "/Scripting",
+                "org.kde.kwin.Scripting",
+                method,
+                GLib.Variant(signature, args) if args else None,
+                None,
+                Gio.DBusCallFlags.NONE,
+                10000,
+                None,
+            )
+
         call("loadScript", str(script), name)
         try:
             call("start")
-            said = wait_for(f"KWin to run {name}", lambda: re.search(
-                rf"{name} (.*)", self.log.read_text(errors="replace")), 10)
+            said = wait_for(
+                f"KWin to run {name}",
+                lambda: re.search(rf"{name} (.*)", self.log.read_text(errors="replace")),
+                10,
+            )
         finally:
             call("unloadScript", name)
         return said.group(1)
@@ -290,11 +379,20 @@ class KWin(Compositor):
             return None
 
         def about(window):
-            return {"title": window["caption"], "modal": window["modal"], "minimized": window["minimized"],
-                    "maximized": window["maximized"], "frame": window["frame"]}
+            return {
+                "title": window["caption"],
+                "modal": window["modal"],
+                "minimized": window["minimized"],
+                "maximized": window["maximized"],
+                "frame": window["frame"],
+            }
+
         parent = next((w for w in windows if w["caption"] == focused["parent"]), None)
-        return dict(about(focused), parent=parent and about(parent),
-                    namesakes=sum(w["caption"] == focused["caption"] for w in windows))
+        return dict(
+            about(focused),
+            parent=parent and about(parent),
+            namesakes=sum(w["caption"] == focused["caption"] for w in windows),
+        )
 
 
 # A KWin script that prints its windows as JSON after a mark: KWin 6 names
@@ -335,13 +433,25 @@ def kwin_nested(x, width, height):
     runtime folder: Debian gives kwin_wayland a file capability
     (cap_sys_resource), which a container may refuse to grant, and a copy
     has none."""
+
     def command(runtime):
         binary = pathlib.Path(runtime) / "kwin_wayland"
         shutil.copy(shutil.which("kwin_wayland"), binary)
-        return ["sh", "-c", 'exec "$0" "$@" >"$XDG_RUNTIME_DIR/kwin.log" 2>&1', str(binary),
-                f"--x11-display={x.display}", "--socket=zaviltor-kwin", f"--width={width}", f"--height={height}"]
+        return [
+            "sh",
+            "-c",
+            'exec "$0" "$@" >"$XDG_RUNTIME_DIR/kwin.log" 2>&1',
+            str(binary),
+            f"--x11-display={x.display}",
+            "--socket=zaviltor-kwin",
+            f"--width={width}",
+            f"--height={height}",
+        ]
+
     env = dict(x.env(), QT_LOGGING_RULES="kwin_scripting=true\nkwin_core.debug=true")
-    env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")  # the compositor's own windows stay off the accessibility bus
+    env.pop(
+        "QT_LINUX_ACCESSIBILITY_ALWAYS_ON"
+    )  # the compositor's own windows stay off the accessibility bus
     return _compositor("zaviltor-kwin-", "zaviltor-kwin", command, env, KWin)
 
 
@@ -372,10 +482,13 @@ def wait_for_focused(what, compositor, log, accept):
     def probe():
         state = seen["state"] = compositor.focused_window(log)
         return state and accept(state)
+
     try:
         return wait_for(what, probe)
     except AssertionError as error:
-        raise AssertionError(f"{error}; the compositor said of the focused window: {seen.get('state')}") from None
+        raise AssertionError(
+            f"{error}; the compositor said of the focused window: {seen.get('state')}"
+        ) from None
 
 
 class X11Desktop:
@@ -409,13 +522,23 @@ class X11Desktop:
         geometry = window.get_geometry()
         at = window.translate_coords(self.root, 0, 0)
         left, right, top, bottom = extents
-        maximised = {self.atom("_NET_WM_STATE_MAXIMIZED_VERT"), self.atom("_NET_WM_STATE_MAXIMIZED_HORZ")}
-        return {"title": title.decode() if isinstance(title, bytes) else title,
-                "modal": self.atom("_NET_WM_STATE_MODAL") in states,
-                "minimized": self.atom("_NET_WM_STATE_HIDDEN") in states,
-                "maximized": maximised <= set(states),
-                "frame": [-at.x - left, -at.y - top, geometry.width + left + right, geometry.height + top + bottom],
-                "id": window.id}
+        maximised = {
+            self.atom("_NET_WM_STATE_MAXIMIZED_VERT"),
+            self.atom("_NET_WM_STATE_MAXIMIZED_HORZ"),
+        }
+        return {
+            "title": title.decode() if isinstance(title, bytes) else title,
+            "modal": self.atom("_NET_WM_STATE_MODAL") in states,
+            "minimized": self.atom("_NET_WM_STATE_HIDDEN") in states,
+            "maximized": maximised <= set(states),
+            "frame": [
+                -at.x - left,
+                -at.y - top,
+                geometry.width + left + right,
+                geometry.height + top + bottom,
+            ],
+            "id": window.id,
+        }
 
     def windows(self):
         """The windows the window manager manages, as focused_window says
@@ -425,13 +548,19 @@ class X11Desktop:
 
     def frame_extents(self, window):
         """The frame's left, right, top and bottom around that window."""
-        return tuple(self._property(self.display.create_resource_object("window", window), "_NET_FRAME_EXTENTS")
-                     or (0, 0, 0, 0))
+        return tuple(
+            self._property(
+                self.display.create_resource_object("window", window), "_NET_FRAME_EXTENTS"
+            )
+            or (0, 0, 0, 0)
+        )
 
     def user_time(self, window):
         """The window's _NET_WM_USER_TIME, the time of the last input its
         program says it had, or None."""
-        value = self._property(self.display.create_resource_object("window", window), "_NET_WM_USER_TIME")
+        value = self._property(
+            self.display.create_resource_object("window", window), "_NET_WM_USER_TIME"
+        )
         return value[0] if value else None
 
     def stacking(self):
@@ -458,8 +587,17 @@ class X11Desktop:
 def _session_bus_has(name):
     """Whether the session bus has that name owned."""
     bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    reply = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
-                          GLib.Variant("(s)", (name,)), GLib.VariantType("(b)"), Gio.DBusCallFlags.NONE, 10000, None)
+    reply = bus.call_sync(
+        "org.freedesktop.DBus",
+        "/org/freedesktop/DBus",
+        "org.freedesktop.DBus",
+        "NameHasOwner",
+        GLib.Variant("(s)", (name,)),
+        GLib.VariantType("(b)"),
+        Gio.DBusCallFlags.NONE,
+        10000,
+        None,
+    )
     return reply.unpack()[0]
 
 
@@ -476,11 +614,15 @@ def _global_shortcuts(x):
     if daemon is None:
         yield
         return
-    process = subprocess.Popen([str(daemon)], env=x.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    process = subprocess.Popen(
+        [str(daemon)], env=x.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL
+    )
     try:
+
         def owned():
             assert process.poll() is None, f"kglobalacceld ended with {process.returncode}"
             return _session_bus_has("org.kde.kglobalaccel")
+
         wait_for("kglobalacceld on the session bus", owned)
         yield
     finally:
@@ -500,13 +642,20 @@ def x11_window_manager(x, name):
             command, env = ["kwin_x11", "--replace"], x.env(KDE_DEBUG="1")
         else:
             command, env = ["openbox", "--sm-disable"], x.env()
-        process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        process = subprocess.Popen(
+            command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL
+        )
         desktop = X11Desktop(x, name, process)
         watch(process.pid, name)
         try:
+
             def in_charge():
                 check = desktop._property(desktop.root, "_NET_SUPPORTING_WM_CHECK")
-                return check and desktop._property(desktop.root, "_NET_CLIENT_LIST_STACKING") is not None
+                return (
+                    check
+                    and desktop._property(desktop.root, "_NET_CLIENT_LIST_STACKING") is not None
+                )
+
             wait_for(f"{name} to take charge", in_charge)
             yield desktop
         finally:

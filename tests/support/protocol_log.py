@@ -18,8 +18,9 @@ def logged_game(executable, compositor, out, name):
     output folder as zaviltor-NAME-wayland-debug.log when the block ends."""
     log = compositor.runtime / "wayland-debug.log"
     try:
-        with open(log, "w") as protocol, \
-                running_game(executable, compositor.env(WAYLAND_DEBUG="client"), stderr=protocol) as (game, app):
+        with open(log, "w") as protocol, running_game(
+            executable, compositor.env(WAYLAND_DEBUG="client"), stderr=protocol
+        ) as (game, app):
             yield game, app, log
     finally:
         if log.exists():
@@ -38,8 +39,9 @@ def pointer_events(log):
     (the surface it is over, x, y in that surface)."""
     events, surface = [], None
     for kind, entered, px, py in re.findall(
-            r"wl_pointer[@#]\d+\.(enter|motion)\(\d+, (?:wl_surface[@#](\d+), )?([-\d.]+), ([-\d.]+)\)",
-            log.read_text(errors="replace")):
+        r"wl_pointer[@#]\d+\.(enter|motion)\(\d+, (?:wl_surface[@#](\d+), )?([-\d.]+), ([-\d.]+)\)",
+        log.read_text(errors="replace"),
+    ):
         surface = entered if kind == "enter" else surface
         events.append((surface, float(px), float(py)))
     return events
@@ -71,8 +73,11 @@ def surface_under(x, log, point):
         before = len(pointer_events(log))
         x.xdotool("mousemove", px + 3, py)
         try:
-            wait_for(f"the game told of the pointer beside {point}", lambda: len(pointer_events(log)) > before,
-                     idle=1)
+            wait_for(
+                f"the game told of the pointer beside {point}",
+                lambda: len(pointer_events(log)) > before,
+                idle=1,
+            )
             x.xdotool("mousemove", px, py)
             return wait_for(f"the pointer's step onto {point}", lambda: stepped(before), idle=1)
         except Lost:
@@ -82,7 +87,10 @@ def surface_under(x, log, point):
 
 def keyboard_on(log):
     """The surface the compositor last sent the keyboard to, or None."""
-    entered = re.findall(r"wl_keyboard[@#]\d+\.(enter\(\d+, wl_surface[@#](\d+)|leave)", log.read_text(errors="replace"))
+    entered = re.findall(
+        r"wl_keyboard[@#]\d+\.(enter\(\d+, wl_surface[@#](\d+)|leave)",
+        log.read_text(errors="replace"),
+    )
     return entered[-1][1] or None if entered else None
 
 
@@ -91,25 +99,36 @@ def toplevels(log):
     xdg_surface's wl_surface, from its protocol log (libwayland writes an
     object as xdg_toplevel@19, or from 1.23 on as xdg_toplevel#19)."""
     text = log.read_text(errors="replace")
-    surfaces = dict(re.findall(r"get_xdg_surface\(new id xdg_surface[@#](\d+), wl_surface[@#](\d+)\)", text))
-    return [(toplevel, surfaces.get(xdg_surface))
-            for xdg_surface, toplevel in re.findall(r"xdg_surface[@#](\d+)\.get_toplevel\(new id xdg_toplevel[@#](\d+)\)", text)]
+    surfaces = dict(
+        re.findall(r"get_xdg_surface\(new id xdg_surface[@#](\d+), wl_surface[@#](\d+)\)", text)
+    )
+    return [
+        (toplevel, surfaces.get(xdg_surface))
+        for xdg_surface, toplevel in re.findall(
+            r"xdg_surface[@#](\d+)\.get_toplevel\(new id xdg_toplevel[@#](\d+)\)", text
+        )
+    ]
 
 
 def _last_made(text, toplevel):
     """Where the log last made that xdg_toplevel, or None: libwayland reuses
     the numbers of objects that are gone, and a box opened again may have
     its first box's."""
-    made = [m.start() for m in re.finditer(rf"get_toplevel\(new id xdg_toplevel[@#]{toplevel}\)", text)]
+    made = [
+        m.start() for m in re.finditer(rf"get_toplevel\(new id xdg_toplevel[@#]{toplevel}\)", text)
+    ]
     return made[-1] if made else None
 
 
 def _since_surface_made(text, toplevel, surface):
     """The log from the making of the toplevel's surface on."""
     made = _last_made(text, toplevel)
-    surfaces = [m.start() for m in re.finditer(rf"create_surface\(new id wl_surface[@#]{surface}\)", text)
-                if made is None or m.start() < made]
-    return text[surfaces[-1]:] if surfaces else text
+    surfaces = [
+        m.start()
+        for m in re.finditer(rf"create_surface\(new id wl_surface[@#]{surface}\)", text)
+        if made is None or m.start() < made
+    ]
+    return text[surfaces[-1] :] if surfaces else text
 
 
 def first_drawn(log, toplevel, surface):
@@ -124,8 +143,10 @@ def presented(log, toplevel, surface):
     toplevel's surface: the wl_callback of the frame the game asked for with
     a drawing has said done."""
     text = _since_surface_made(log.read_text(errors="replace"), toplevel, surface)
-    for asked in re.finditer(rf"-> wl_surface[@#]{surface}\.frame\(new id wl_callback[@#](\d+)\)", text):
-        if re.search(received(rf"wl_callback[@#]{asked.group(1)}\.done\("), text[asked.end():]):
+    for asked in re.finditer(
+        rf"-> wl_surface[@#]{surface}\.frame\(new id wl_callback[@#](\d+)\)", text
+    ):
+        if re.search(received(rf"wl_callback[@#]{asked.group(1)}\.done\("), text[asked.end() :]):
             return True
     return False
 
@@ -137,9 +158,11 @@ def declared_modal(log, toplevel, surface):
     once the box is drawn (first_drawn)."""
     text = _since_surface_made(log.read_text(errors="replace"), toplevel, surface)
     drawn = re.search(rf"-> wl_surface[@#]{surface}\.attach\(", text)
-    before = text[:drawn.start()] if drawn else text
-    for protocol, made, target in (("xdg_dialog_v1", r"get_xdg_dialog", rf"xdg_toplevel[@#]{toplevel}"),
-                                   ("gtk_surface1", r"get_gtk_surface", rf"wl_surface[@#]{surface}")):
+    before = text[: drawn.start()] if drawn else text
+    for protocol, made, target in (
+        ("xdg_dialog_v1", r"get_xdg_dialog", rf"xdg_toplevel[@#]{toplevel}"),
+        ("gtk_surface1", r"get_gtk_surface", rf"wl_surface[@#]{surface}"),
+    ):
         for dialog in re.findall(rf"{made}\(new id {protocol}[@#](\d+), {target}\)", before):
             if re.search(rf"-> {protocol}[@#]{dialog}\.set_modal\(\)", before):
                 return f"{protocol}.set_modal"
@@ -151,16 +174,24 @@ def window_width(log, surface):
     (xdg_surface.set_window_geometry), its caption bar included where Qt
     draws it; None if it gave none."""
     text = log.read_text(errors="replace")
-    made = re.findall(rf"get_xdg_surface\(new id xdg_surface[@#](\d+), wl_surface[@#]{surface}\)", text)
-    widths = made and re.findall(rf"-> xdg_surface[@#]{made[-1]}\.set_window_geometry\(-?\d+, -?\d+, (\d+), \d+\)", text)
+    made = re.findall(
+        rf"get_xdg_surface\(new id xdg_surface[@#](\d+), wl_surface[@#]{surface}\)", text
+    )
+    widths = made and re.findall(
+        rf"-> xdg_surface[@#]{made[-1]}\.set_window_geometry\(-?\d+, -?\d+, (\d+), \d+\)", text
+    )
     return int(widths[-1]) if widths else None
 
 
 def parents(log):
     """The parent the game gave each of its xdg_toplevels, from its protocol
     log: a dict from a toplevel to its parent."""
-    return dict(re.findall(r"-> xdg_toplevel[@#](\d+)\.set_parent\(xdg_toplevel[@#](\d+)\)",
-                           log.read_text(errors="replace")))
+    return dict(
+        re.findall(
+            r"-> xdg_toplevel[@#](\d+)\.set_parent\(xdg_toplevel[@#](\d+)\)",
+            log.read_text(errors="replace"),
+        )
+    )
 
 
 def focused_window(log):
@@ -180,24 +211,36 @@ def focused_window(log):
         return None
     titles = dict(re.findall(r'-> xdg_toplevel[@#](\d+)\.set_title\("(.*)"\)', text))
     # The output's current mode (flag 1) is the whole size a window is given.
-    outputs = [(w, h) for flags, w, h in re.findall(r"wl_output[@#]\d+\.mode\((\d+), (\d+), (\d+),", text)
-               if int(flags) & 1]
+    outputs = [
+        (w, h)
+        for flags, w, h in re.findall(r"wl_output[@#]\d+\.mode\((\d+), (\d+), (\d+),", text)
+        if int(flags) & 1
+    ]
 
     def since_made(t):
-        return text[_last_made(text, t):]
+        return text[_last_made(text, t) :]
 
     def about(t):
         after, s = since_made(t), made[t]
-        on_outputs = (len(re.findall(rf"wl_surface[@#]{s}\.enter\(", after))
-                      - len(re.findall(rf"wl_surface[@#]{s}\.leave\(", after)))
+        on_outputs = len(re.findall(rf"wl_surface[@#]{s}\.enter\(", after)) - len(
+            re.findall(rf"wl_surface[@#]{s}\.leave\(", after)
+        )
         sizes = re.findall(rf"xdg_toplevel[@#]{t}\.configure\((\d+), (\d+),", after)
-        return {"title": titles.get(t), "minimized": on_outputs <= 0,
-                "maximized": bool(sizes and outputs and sizes[-1] == outputs[-1]), "frame": None}
+        return {
+            "title": titles.get(t),
+            "minimized": on_outputs <= 0,
+            "maximized": bool(sizes and outputs and sizes[-1] == outputs[-1]),
+            "frame": None,
+        }
 
     def alive(t):
         return not re.search(rf"-> xdg_toplevel[@#]{t}\.destroy\(\)", since_made(t))
+
     parent = parents(log).get(toplevel)
     window = about(toplevel)
-    return dict(window, modal=declared_modal(log, toplevel, surface) is not None,
-                parent=about(parent) if parent in made else None,
-                namesakes=sum(alive(t) and titles.get(t) == window["title"] for t in made))
+    return dict(
+        window,
+        modal=declared_modal(log, toplevel, surface) is not None,
+        parent=about(parent) if parent in made else None,
+        namesakes=sum(alive(t) and titles.get(t) == window["title"] for t in made),
+    )

@@ -25,9 +25,11 @@ QUEUED = re.compile(r"EVENT MANAGER: Queued .*? counter: (\d+)")
 DEQUEUED = re.compile(r"EVENT MANAGER: Dequeued .*? counter: (\d+)")
 # The lines of Orca's log that tell what became of each event and what it
 # said: queued, taken up, set aside and why, the focus it set, its speech.
-STORY = re.compile(r"EVENT MANAGER: (Queued|Dequeued)|obsoleted by|Ignoring|lacks (active|showing|focused)|"
-                   r"Event is for active window|Not for active window|Setting locus|Request to set locus|"
-                   r"SPEECH OUTPUT|QT: ")
+STORY = re.compile(
+    r"EVENT MANAGER: (Queued|Dequeued)|obsoleted by|Ignoring|lacks (active|showing|focused)|"
+    r"Event is for active window|Not for active window|Setting locus|Request to set locus|"
+    r"SPEECH OUTPUT|QT: "
+)
 # What Say All reads, one stretch of text at a time, as the log writes it
 # before the stretch goes to speech-dispatcher: "DEFAULT SAY ALL: [text |
 # pravidla hry] '...'" in Orca 43, "DEFAULT: SAY ALL: <Atspi.Accessible ...>
@@ -43,11 +45,18 @@ class Orca:
         conf = home / ".config" / "speech-dispatcher"
         shutil.copytree("/etc/speech-dispatcher", conf)
         settings = conf / "speechd.conf"
-        settings.write_text(settings.read_text() + '\nAudioOutputMethod "libao"\n'
-                            'AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"\nDefaultModule espeak-ng\n')
+        settings.write_text(
+            settings.read_text() + '\nAudioOutputMethod "libao"\n'
+            'AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"\nDefaultModule espeak-ng\n'
+        )
         (home / ".libao").write_text("default_driver=null\n")
-        self.env = dict(x.env(), HOME=str(home), XDG_CONFIG_HOME=str(home / ".config"),
-                        XDG_DATA_HOME=str(home / ".local" / "share"), XDG_CACHE_HOME=str(home / ".cache"))
+        self.env = dict(
+            x.env(),
+            HOME=str(home),
+            XDG_CONFIG_HOME=str(home / ".config"),
+            XDG_DATA_HOME=str(home / ".local" / "share"),
+            XDG_CACHE_HOME=str(home / ".cache"),
+        )
         self.env.pop("QT_QPA_PLATFORM", None)
         # Orca looks for other Orcas of the same user with pgrep, and refuses
         # to start beside one, or kills it when asked to replace it: this one
@@ -63,7 +72,11 @@ class Orca:
         # output it comes line by line.
         self.process = subprocess.Popen(
             ["script", "-qfec", "orca --debug-file=/dev/stdout", "/dev/null"],
-            env=self.env, stdout=open(log, "w"), stderr=subprocess.STDOUT, start_new_session=True)
+            env=self.env,
+            stdout=open(log, "w"),
+            stderr=subprocess.STDOUT,
+            start_new_session=True,
+        )
         # Orca runs under script(1), its child: the waits watch the whole group.
         watch(self.process.pid, "Orca (its script(1))")
         self.heard = 0
@@ -77,10 +90,15 @@ class Orca:
         """Waits until Orca speaks, after what it spoke before, one text that
         holds every piece (exactly: that is one of the pieces, blanks aside;
         either: that holds one of them); returns it."""
+
         def holds(text):
             if exactly:
                 return text.strip() in pieces
-            return any(piece in text for piece in pieces) if either else all(piece in text for piece in pieces)
+            return (
+                any(piece in text for piece in pieces)
+                if either
+                else all(piece in text for piece in pieces)
+            )
 
         def found():
             spoken = self.spoken()
@@ -89,6 +107,7 @@ class Orca:
                     self.heard = i + 1
                     return spoken[i]
             return None
+
         try:
             return wait_for(what, found)
         except AssertionError:
@@ -97,8 +116,12 @@ class Orca:
             # What Orca heard and did with it, over the last events: enough
             # to tell an event that never came from one Orca set aside.
             story = [line for line in lines if STORY.search(line)][-150:]
-            sys.stderr.write("Orca's events and speech, the last of them:\n" + "\n".join(story) + "\n")
-            raise AssertionError(f"Orca never said {pieces!r}; it said {self.spoken()[self.heard:]!r}") from None
+            sys.stderr.write(
+                "Orca's events and speech, the last of them:\n" + "\n".join(story) + "\n"
+            )
+            raise AssertionError(
+                f"Orca never said {pieces!r}; it said {self.spoken()[self.heard:]!r}"
+            ) from None
 
     def log_mark(self):
         """Where Orca's log stands now, for settled."""
@@ -112,6 +135,7 @@ class Orca:
         closing may find their own events dropped as stale. Settled is the
         newest event queued taken up (Orca drops some stale ones unlogged).
         Orca 43, whose log has no counters, is taken as settled."""
+
         def idle():
             text = self.log.read_text(errors="replace")
             queued = [int(n) for n in QUEUED.findall(text)]
@@ -119,6 +143,7 @@ class Orca:
                 return True
             taken = [int(n) for n in DEQUEUED.findall(text)]
             return bool(DEQUEUED.search(text[since:])) and max(taken, default=-1) >= max(queued)
+
         wait_for(what, idle)
 
     def said_all(self):
@@ -170,14 +195,19 @@ def read_rules(x, orca, key_may_type=False):
     GNOME Shell whose own accessibility bridge is off cannot hold the key
     back)."""
     import game_texts
+
     for number, line in enumerate(game_texts.RULES[1:], start=2):
         x.xdotool("key", "Down")
         orca.hear(f"line {number} of the rules, whole", line, exactly=True)
     # Orca 43 speaks the character at the caret, or in some runs the whole
     # line: either says the caret is at the start.
     x.xdotool("key", "ctrl+Home")
-    orca.hear("the rules' first character or line, at the caret", game_texts.RULES[0][0], game_texts.RULES[0],
-              exactly=True)
+    orca.hear(
+        "the rules' first character or line, at the caret",
+        game_texts.RULES[0][0],
+        game_texts.RULES[0],
+        exactly=True,
+    )
     before = len(orca.said_all())
     x.xdotool("key", "KP_Add")
     whole = " ".join(game_texts.RULES)
@@ -187,8 +217,11 @@ def read_rules(x, orca, key_may_type=False):
         said = " ".join(" ".join(orca.said_all()[before:]).split())
         if key_may_type and said.startswith("+"):
             said = said[1:]
-        assert whole.startswith(said) or said.startswith(whole + " "), f"Say All read {said!r}, not the rules"
+        assert whole.startswith(said) or said.startswith(
+            whole + " "
+        ), f"Say All read {said!r}, not the rules"
         return said.startswith(whole)
+
     wait_for("Say All to read the rules to their last words", read)
 
 
@@ -210,10 +243,11 @@ def word_left(x, orca, word):
         x.xdotool("keyup", "ctrl")
         if said.strip() == word:
             return
-        print(f"the word left of the caret was heard as a character's move at attempt {attempt}: {said!r}")
+        print(
+            f"the word left of the caret was heard as a character's move at attempt {attempt}: {said!r}"
+        )
         orca.settled("Orca to take up the character's move", mark)
         mark = orca.log_mark()
         x.xdotool("key", "End")
         orca.settled("Orca to take up the move to the end", mark)
     raise AssertionError(f"Orca never spoke the word {word!r} left of the caret")
-

@@ -86,8 +86,13 @@ def progress(pid):
                 with open(f"/proc/{each}/task/{task}/stat") as stat:
                     fields = stat.read().rsplit(")", 1)[1].split()
                 with open(f"/proc/{each}/task/{task}/status") as status:
-                    switches = sum(int(line.split()[1]) for line in status
-                                   if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")))
+                    switches = sum(
+                        int(line.split()[1])
+                        for line in status
+                        if line.startswith(
+                            ("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")
+                        )
+                    )
             except (OSError, IndexError, ValueError):
                 continue
             # State, then utime and stime (fields 14 and 15 of stat, 12 and 13 here).
@@ -113,19 +118,34 @@ def state_of(pid):
         name, letter = head.split("(", 1)[1], tail.split()[0]
     except OSError:
         return f"{pid}: gone"
-    said = {"R": "running", "S": "sleeping", "D": "waiting for a device", "T": "stopped",
-            "t": "stopped by a tracer", "Z": "a zombie"}.get(letter, letter)
+    said = {
+        "R": "running",
+        "S": "sleeping",
+        "D": "waiting for a device",
+        "T": "stopped",
+        "t": "stopped by a tracer",
+        "Z": "a zombie",
+    }.get(letter, letter)
     lines = [f"{pid} {name}: {said}"]
     if letter in "Tt":
         return lines[0]
     if shutil.which("gdb"):
-        lines.append(subprocess.run(["gdb", "-p", str(pid), "-batch", "-ex", "thread apply all bt"],
-                                    capture_output=True, text=True).stdout)
+        lines.append(
+            subprocess.run(
+                ["gdb", "-p", str(pid), "-batch", "-ex", "thread apply all bt"],
+                capture_output=True,
+                text=True,
+            ).stdout
+        )
     else:
         for task in sorted(os.listdir(f"/proc/{pid}/task")):
-            with open(f"/proc/{pid}/task/{task}/stat") as stat, open(f"/proc/{pid}/task/{task}/wchan") as wchan:
+            with open(f"/proc/{pid}/task/{task}/stat") as stat, open(
+                f"/proc/{pid}/task/{task}/wchan"
+            ) as wchan:
                 fields = stat.read().rsplit(")", 1)
-                lines.append(f"  {task} {fields[0].split('(', 1)[1]}: {fields[1].split()[0]} in {wchan.read() or '-'}")
+                lines.append(
+                    f"  {task} {fields[0].split('(', 1)[1]}: {fields[1].split()[0]} in {wchan.read() or '-'}"
+                )
     return "\n".join(lines)
 
 
@@ -169,17 +189,28 @@ def wait_for(what, probe, ceiling=CEILING, depends_on=(), idle=None, only=False)
             reading = progress(pid)
             if pid not in readings or moved(readings[pid], reading):
                 last_move = now
-            if pid not in readings or cpu_time(readings[pid]) != cpu_time(reading) or (reading and reading[1]):
+            if (
+                pid not in readings
+                or cpu_time(readings[pid]) != cpu_time(reading)
+                or (reading and reading[1])
+            ):
                 last_work = now
             readings[pid] = reading
         if idle is not None and now - last_work > idle:
-            raise Lost(f"{what} did not come, though everything it depends on went idle for {idle:.1f} s")
+            raise Lost(
+                f"{what} did not come, though everything it depends on went idle for {idle:.1f} s"
+            )
         if now - last_move > SILENCE or now - started > ceiling:
-            why = (f"nothing it depends on moved for {SILENCE:.0f} s" if now - last_move > SILENCE
-                   else f"the ceiling of {ceiling:.0f} s passed, though what it depends on kept moving")
+            why = (
+                f"nothing it depends on moved for {SILENCE:.0f} s"
+                if now - last_move > SILENCE
+                else f"the ceiling of {ceiling:.0f} s passed, though what it depends on kept moving"
+            )
             cause = f"; the last try raised {last_error!r}" if last_error else ""
             states = "\n".join(f"{name}: {state_of(pid)}" for pid, name in pids.items())
-            raise AssertionError(f"gave up waiting for {what}: {why}{cause}; what it depends on:\n{states}")
+            raise AssertionError(
+                f"gave up waiting for {what}: {why}{cause}; what it depends on:\n{states}"
+            )
         time.sleep(POLL)
 
 
@@ -220,11 +251,14 @@ def run(args, **popen):
         # communicate reads both pipes to their ends without a deadlock; it
         # is given a moment at a time, so that the wait can look on.
         try:
-            outputs["out"] = process.communicate(given if not outputs.get("fed") else None, timeout=POLL)
+            outputs["out"] = process.communicate(
+                given if not outputs.get("fed") else None, timeout=POLL
+            )
             return True
         except subprocess.TimeoutExpired:
             outputs["fed"] = True
             return False
+
     wait_for(f"{args[0]} to end", communicated, depends_on=(process,))
     out, err = outputs["out"]
     result = subprocess.CompletedProcess(args, process.returncode, out, err)

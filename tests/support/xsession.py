@@ -49,11 +49,24 @@ def game_env(**extra):
     pick another display, scale or locale (a desktop's text size among them),
     plus the given variables."""
     env = dict(os.environ)
-    for name in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "LC_ALL", "LC_NUMERIC",
-                 "XDG_CURRENT_DESKTOP", "GSETTINGS_BACKEND", "DCONF_PROFILE"):
+    for name in (
+        "DISPLAY",
+        "WAYLAND_DISPLAY",
+        "QT_QPA_PLATFORM",
+        "QT_SCALE_FACTOR",
+        "LC_ALL",
+        "LC_NUMERIC",
+        "XDG_CURRENT_DESKTOP",
+        "GSETTINGS_BACKEND",
+        "DCONF_PROFILE",
+    ):
         env.pop(name, None)
-    env.update(QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LANG="C.UTF-8",
-               XDG_RUNTIME_DIR=RUNTIME_DIR)
+    env.update(
+        QT_QPA_PLATFORM="xcb",
+        QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+        LANG="C.UTF-8",
+        XDG_RUNTIME_DIR=RUNTIME_DIR,
+    )
     env.update(extra)
     return env
 
@@ -64,8 +77,13 @@ def start_reporting(command, **popen):
     descriptor. Returns the process and the line, empty where the daemon
     wrote none before it ended."""
     read, write = os.pipe()
-    process = subprocess.Popen(command(write), pass_fds=(write,), stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL, **popen)
+    process = subprocess.Popen(
+        command(write),
+        pass_fds=(write,),
+        stdout=subprocess.DEVNULL,
+        stderr=subprocess.DEVNULL,
+        **popen,
+    )
     os.close(write)
     with os.fdopen(read) as pipe:
         return process, pipe.readline().strip()
@@ -76,8 +94,20 @@ class XServer:
 
     def __init__(self, size="1024x768x24", dpi=96):
         self.process, number = start_reporting(
-            lambda fd: ["Xvfb", "-displayfd", str(fd), "-screen", "0", size, "-dpi", str(dpi),
-                        "-nolisten", "tcp", "-noreset"])
+            lambda fd: [
+                "Xvfb",
+                "-displayfd",
+                str(fd),
+                "-screen",
+                "0",
+                size,
+                "-dpi",
+                str(dpi),
+                "-nolisten",
+                "tcp",
+                "-noreset",
+            ]
+        )
         if not number:
             raise RuntimeError("Xvfb did not start")
         self.display = f":{number}"
@@ -87,22 +117,30 @@ class XServer:
         return game_env(DISPLAY=self.display, **extra)
 
     def xdotool(self, *args):
-        return run(["xdotool", *map(str, args)], env=self.env(), check=True, capture_output=True, text=True).stdout
+        return run(
+            ["xdotool", *map(str, args)], env=self.env(), check=True, capture_output=True, text=True
+        ).stdout
 
     def game_window(self):
         """The id of the game's window once it is on screen."""
         try:
-            return wait_for("the game's window on screen",
-                            lambda: self.xdotool("search", "--onlyvisible", "--name", "^Zaviltor$").split()[0])
+            return wait_for(
+                "the game's window on screen",
+                lambda: self.xdotool("search", "--onlyvisible", "--name", "^Zaviltor$").split()[0],
+            )
         except AssertionError as error:
-            tree = run(["xwininfo", "-root", "-tree"], env=self.env(), capture_output=True, text=True).stdout
+            tree = run(
+                ["xwininfo", "-root", "-tree"], env=self.env(), capture_output=True, text=True
+            ).stdout
             raise AssertionError(f"{error}; the server's windows:\n{tree}") from None
 
     def activate(self, window):
         """Asks the window manager to activate the window until it has."""
+
         def active():
             self.xdotool("windowactivate", window)
             return self.xdotool("getactivewindow").strip() == window
+
         wait_for("the window to be active", active)
 
     def screenshot(self, path, window="root", crop=None):
@@ -126,12 +164,24 @@ class XServer:
 @contextlib.contextmanager
 def window_manager(x):
     """Openbox on the X server, once it has taken charge, for as long as the block runs."""
-    wm = subprocess.Popen(["openbox", "--sm-disable"], env=x.env(),
-                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wm = subprocess.Popen(
+        ["openbox", "--sm-disable"],
+        env=x.env(),
+        stdout=subprocess.DEVNULL,
+        stderr=subprocess.DEVNULL,
+    )
     watch(wm.pid, "openbox")
     try:
-        wait_for("the window manager", lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in run(
-            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=x.env(), capture_output=True, text=True).stdout)
+        wait_for(
+            "the window manager",
+            lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)"
+            in run(
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                env=x.env(),
+                capture_output=True,
+                text=True,
+            ).stdout,
+        )
         yield wm
     finally:
         unwatch(wm.pid)
@@ -150,8 +200,10 @@ def running_game(command, env, **popen):
     game = subprocess.Popen(command if isinstance(command, list) else [command], env=env, **popen)
     watch(game.pid, "the game")
     try:
-        app = wait_for("the game on the accessibility bus",
-                       lambda: (a := application("zaviltor")) and a.get_process_id() == game.pid and a)
+        app = wait_for(
+            "the game on the accessibility bus",
+            lambda: (a := application("zaviltor")) and a.get_process_id() == game.pid and a,
+        )
         yield game, app
     finally:
         unwatch(game.pid)
@@ -203,6 +255,7 @@ def find(node, role, name=None, startswith=None):
         if name is not None and n.name != name:
             return False
         return startswith is None or n.name.startswith(startswith)
+
     return pyatspi.findDescendant(node, matches, True)
 
 
@@ -253,7 +306,9 @@ if __name__ == "__main__":
         application("")
     server = XServer()
     try:
-        code = run(command, env=dict(os.environ, DISPLAY=server.display, QT_QPA_PLATFORM="xcb")).returncode
+        code = run(
+            command, env=dict(os.environ, DISPLAY=server.display, QT_QPA_PLATFORM="xcb")
+        ).returncode
     finally:
         server.close()
     sys.exit(code)
