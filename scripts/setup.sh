@@ -71,8 +71,9 @@ test=(
     # tests and benchmarks (xclip pastes from another program), and clang with its runtimes for fuzzing
     libgtest-dev libbenchmark-dev xclip clang libclang-rt-dev
     # the formatter the C++ tree is laid out with, where the release has it
-    # (scripts/check-format.sh checks with that one alone)
-    "clang-format-14 | clang-format"
+    # (scripts/check-sources.sh checks with that one alone), and the Python's
+    # formatter and linter and the scripts' linter
+    "clang-format-14 | clang-format" black pyflakes3 shellcheck
     python3 python3-gi python3-pyatspi python3-xlib dbus at-spi2-core
     # the debugger that shows where a game that does not end is
     gdb

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets everything up, checks the C++ tree's format (scripts/check-format.sh),
+# Sets everything up, checks the sources' layout and lint, and the Czech
+# texts' typography and terms (scripts/check-sources.sh),
 # builds the game and runs every test, from a git checkout or from an
 # unpacked release tarball alike: the rules, the window, the game played
 # in real X and Wayland servers and the installed desktop files, both in the
@@ -21,7 +22,7 @@ cd "$(dirname "$0")/.."
 . scripts/steps.sh
 
 step "setup" scripts/setup.sh test
-step "format" scripts/check-format.sh
+step "sources" scripts/check-sources.sh
 
 echo "== ordinary build"
 PRESET=ordinary step "ordinary build" scripts/build.sh

@@ -79,11 +79,11 @@ void print(const QByteArray& text, const char* what)
     installQtTranslation(app);
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Zřeď smyšlenou kyselinu v poměru 7\u00A0:\u00A03, než vybuchne."));
+        QStringLiteral("Zřeď smyšlenou kyselinu v\u00A0poměru 7\u00A0:\u00A03, než vybuchne."));
     parser.addOption(QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
-                                        QStringLiteral("Vypíše tuto nápovědu a skončí.")));
+                                        QStringLiteral("Vypíše tuto nápovědu a\u00A0skončí.")));
     parser.addOption(QCommandLineOption({QStringLiteral("v"), QStringLiteral("version")},
-                                        QStringLiteral("Vypíše verzi hry a skončí.")));
+                                        QStringLiteral("Vypíše verzi hry a\u00A0skončí.")));
     for (const QtOption& option : qtOptions()) {
         if (!option.description)
             continue;
@@ -113,7 +113,7 @@ void refuse(const std::string& argument, const char* platform = nullptr)
         why = "hodnotu volby „" + argument.substr(0, argument.find('='))
             + "“ napiš za mezeru, ne za „=“";
     else if (option)
-        why = "u volby „" + argument + "“ chybí hodnota";
+        why = "u\u00A0volby „" + argument + "“ chybí hodnota";
     else
         why = "neznámá volba „" + argument + "“";
     std::fprintf(stderr, "zaviltor: %s\nVolby vypíše „zaviltor --help“.\n", why.c_str());
