@@ -5,6 +5,12 @@
 
 namespace zaviltor {
 
+// Expects a text field's most characters; returns how many characters' worth
+// of edits its undo history may hold before it is cleared. Eight fields' worth
+// lets the player undo several whole pastes, yet pasting and deleting at the
+// limit again and again cannot grow the history without end.
+constexpr qsizetype editHistoryBound(qsizetype maxLength) { return maxLength * 8; }
+
 // The most characters a text field holds, and what it refuses: every text
 // that would enter the field is asked about here first, and a refusal is
 // announced by refused(), the one signal the window listens to for either

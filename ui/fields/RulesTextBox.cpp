@@ -1,7 +1,5 @@
 #include "RulesTextBox.h"
 
-#include "EditHistory.h"
-
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -36,7 +34,7 @@ QString withoutUnshownControls(QString text)
 
 RulesTextBox::RulesTextBox(QWidget* parent)
     : QTextEdit(parent)
-    , m_limit(new zaviltor::LengthLimit(MaxLength, this))
+    , m_limit(new LengthLimit(MaxLength, this))
 {
     connect(document(), &QTextDocument::contentsChange, this,
             [this](int, int removed, int added) { countEdit(removed, added); });
@@ -134,13 +132,13 @@ void RulesTextBox::countEdit(int removed, int added)
     if (m_renewing)
         return;
     m_editedSinceCleared += removed + added;
-    if (m_editedSinceCleared > zaviltor::editHistoryBound(MaxLength))
+    if (m_editedSinceCleared > editHistoryBound(MaxLength))
         QMetaObject::invokeMethod(this, &RulesTextBox::renewText, Qt::QueuedConnection);
 }
 
 void RulesTextBox::renewText()
 {
-    if (m_editedSinceCleared <= zaviltor::editHistoryBound(MaxLength))
+    if (m_editedSinceCleared <= editHistoryBound(MaxLength))
         return;
     // Setting the text anew clears the undo history and frees what deleted
     // edits left in the document's buffer, which clearing the history alone

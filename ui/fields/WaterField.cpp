@@ -1,6 +1,5 @@
 #include "WaterField.h"
 
-#include "EditHistory.h"
 #include "PasteAction.h"
 
 #include <QAction>
@@ -128,7 +127,7 @@ public:
 
 WaterField::WaterField(QWidget* parent)
     : QLineEdit(parent)
-    , m_limit(new zaviltor::LengthLimit(MaxLength, this))
+    , m_limit(new LengthLimit(MaxLength, this))
 {
     // The longest text is this class's to refuse, visibly, never QLineEdit's to cut.
     setMaxLength(std::numeric_limits<int>::max());
@@ -188,7 +187,7 @@ void WaterField::refuseInvalidText()
 void WaterField::countEdit(const QString& text)
 {
     m_editedSinceCleared += std::max<qsizetype>(1, qAbs(text.size() - m_accepted.size()));
-    if (m_editedSinceCleared <= zaviltor::editHistoryBound(MaxLength))
+    if (m_editedSinceCleared <= editHistoryBound(MaxLength))
         return;
     // Setting the text clears QLineEdit's undo history; the caret stays.
     m_editedSinceCleared = 0;
@@ -257,7 +256,7 @@ void WaterField::contextMenuEvent(QContextMenuEvent* event)
 {
     const std::unique_ptr<QMenu> menu(createStandardContextMenu());
     // The menu's Paste goes through the same check as Ctrl+V.
-    if (QAction* paste = zaviltor::pasteAction(*menu)) {
+    if (QAction* paste = pasteAction(*menu)) {
         paste->setObjectName(QStringLiteral("edit-paste"));
         disconnect(paste, &QAction::triggered, nullptr, nullptr);
         connect(paste, &QAction::triggered, this, [this] { pasteIfItFits(); });
