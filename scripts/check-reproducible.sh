@@ -22,6 +22,13 @@ if [ -n "$built" ]; then
 fi
 for tree in "${trees[@]}"; do
     scripts/release-tree.sh "$tree"
+    if [ -n "$built" ]; then
+        # The same orig tarball as the first build's: only the place differs.
+        mkdir -p "$tree/build-dist"
+        orig=$(ls "$built"/zaviltor_*.orig.tar.xz)
+        upstream=$(basename "$orig" .orig.tar.xz)
+        cp "$orig" "$tree/build-dist/zaviltor-${upstream#zaviltor_}.tar.xz"
+    fi
     (cd "$tree" && DEB_BUILD_OPTIONS=nocheck scripts/package.sh >/dev/null)
 done
 first=$(ls "${built:-$work/first/zaviltor/build-deb}"/zaviltor_*_"$arch".deb)

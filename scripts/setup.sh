@@ -89,8 +89,11 @@ test=(
     # KDE's global shortcuts on X11 (Alt+F4 under kwin_x11): Plasma 6's
     # daemon, which its session starts, or Plasma 5's
     "kglobalacceld | libkf5globalaccel-bin"
-    # dconf's compiler, for GNOME's settings as the game reads them
-    dconf-cli
+    # GNOME's settings as a session keeps and serves them: dconf's compiler,
+    # writer and service, the settings portal with GNOME's backend, and GNOME's
+    # settings daemon, whose gsd-xsettings makes the X server's DPI of the
+    # text size
+    dconf-cli dconf-service xdg-desktop-portal xdg-desktop-portal-gnome gnome-settings-daemon
     # the installed package's own test, hardening-check (devscripts) and the
     # build log's check of the hardening flags
     autopkgtest devscripts blhc

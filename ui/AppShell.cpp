@@ -2,10 +2,12 @@
 
 #include "Announcer.h"
 #include "Fonts.h"
+#include "Unit2.h"
 #include "boxes/MessageBoxes.h"
+#include "desktop/DesktopPalette.h"
+#include "desktop/DesktopSettings.h"
 #include "fields/FieldAccessibility.h"
 #include "start/CommandLine.h"
-#include "start/DesktopTextScale.h"
 #include "start/FirstEvent.h"
 #include "start/QtTranslation.h"
 #include "start/StartupMessages.h"
@@ -15,8 +17,11 @@
 #include <QAccessible>
 #include <QEvent>
 #include <QFileInfo>
+#include <QPalette>
+#include <QScreen>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdlib>
 
 // The icons are compiled into this static library, whose resources register
@@ -39,7 +44,6 @@ QString applicationTitle(const QString& executablePath)
 std::unique_ptr<QApplication> createApplication(int& argc, char** argv)
 {
     handleCommandLine(argc, argv);
-    followDesktopTextScale();
     startupWatchdog::startWatching();
     auto app = applicationWithMessagesHeldBack(argc, argv);
     if (!qtTookEveryArgument(argc, argv)) {
@@ -62,6 +66,76 @@ std::unique_ptr<QApplication> createApplication(int& argc, char** argv)
     setUpApplication();
     installQtTranslation(*app);
     return app;
+}
+
+namespace {
+
+// How long the start waits for the settings portal's first answer: it answers
+// in milliseconds; a slower one is followed once it answers.
+constexpr std::chrono::milliseconds portalWithin{500};
+
+// The scale the game draws at for the desktop's text size.
+qreal textScaleFor(const DesktopLook& look, const QWidget& window)
+{
+    // A scale of the player's own is the whole window's already, and wins.
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        return 1.0;
+    // On X11, Qt scales the window by the X server's DPI, which GNOME's
+    // settings daemon makes of the text size (and of the screen's own
+    // scale): a window Qt scales so is not scaled again.
+    const QScreen* screen = window.screen();
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && screen
+        && !qFuzzyCompare(screen->devicePixelRatio(), 1.0))
+        return 1.0;
+    return look.textScale;
+}
+
+// The palette the desktop asks for, where the platform's does not fit it;
+// the platform's as it is now, otherwise.
+void followScheme(const DesktopLook& look)
+{
+    static bool ours = false;
+    if (ours) {
+        // Back to the platform's own, to see what it is now.
+        QApplication::setPalette(QPalette());
+        ours = false;
+    }
+    const QPalette platform = QApplication::palette();
+    const QPalette wanted = desktopPalette(platform, look.scheme, look.highContrast);
+    if (wanted != platform) {
+        QApplication::setPalette(wanted);
+        ours = true;
+    }
+}
+
+} // namespace
+
+void followTheDesktop(TForm2& window)
+{
+    auto* settings = new DesktopSettings(portalWithin, &window);
+    const auto follow = [&window, settings] {
+        const DesktopLook look = settings->look();
+        followScheme(look);
+        const qreal scale = textScaleFor(look, window);
+        window.setTextScale(scale);
+        setBoxTextScale(scale);
+    };
+    follow();
+    QObject::connect(settings, &DesktopSettings::lookChanged, &window, follow);
+    // Qt's own scale on X11 changes with the X server's DPI, as GNOME's text
+    // size does there: Qt draws the window and its box at the new scale, and
+    // the game fits the window and makes the box again for it.
+    const auto scaleChanged = [&window, follow] {
+        follow();
+        window.refitOuterSize();
+        redrawOpenBox();
+    };
+    for (QScreen* screen : QGuiApplication::screens())
+        QObject::connect(screen, &QScreen::logicalDotsPerInchChanged, &window, scaleChanged);
+    QObject::connect(
+        qApp, &QGuiApplication::screenAdded, &window, [&window, scaleChanged](QScreen* added) {
+            QObject::connect(added, &QScreen::logicalDotsPerInchChanged, &window, scaleChanged);
+        });
 }
 
 void setUpApplication()

@@ -22,6 +22,17 @@ QString applicationTitle(const QString& executablePath);
 // why in one line on standard error and ends the process with exit code 1.
 std::unique_ptr<QApplication> createApplication(int& argc, char** argv);
 
+class TForm2;
+
+// Expects the application made by createApplication and its window; reads
+// the desktop's settings of the game's look (DesktopSettings: GNOME's text
+// size, the preferred colour scheme and contrast) and has the window, its
+// boxes and the palette follow them while the game runs. The text size is
+// followed where the player has set no scale of their own (QT_SCALE_FACTOR
+// wins), and not on X11 where Qt scales the window already by the X server's
+// DPI, which GNOME's settings daemon makes of the text size.
+void followTheDesktop(TForm2& window);
+
 // Gives the running application its title, the 32-pixel icon MAINICON, the
 // fonts it needs and the accessible faces of the game's own widgets (the
 // text fields, the boxes and the announcer); createApplication calls it.

@@ -36,15 +36,15 @@ void addWindowFonts()
         QFontDatabase::addApplicationFont(QLatin1String(tahomaFile));
 }
 
-void applyPixelSizes(QWidget& root)
+void applyPixelSizes(QWidget& root, qreal scale)
 {
-    const auto apply = [](QWidget* widget) {
+    const auto apply = [scale](QWidget* widget) {
         const QVariant size = widget->property("fontPixelSize");
         if (!size.isValid())
             return;
         QFont font = widget->font();
         font.setFamilies({installedFamily(font.family())});
-        font.setPixelSize(size.toInt());
+        font.setPixelSize(qRound(size.toInt() * scale));
         widget->setFont(font);
     };
     apply(&root);

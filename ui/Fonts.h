@@ -15,8 +15,8 @@ void addWindowFonts();
 
 // Gives each widget under root, root included, that has the dynamic property
 // "fontPixelSize" its font's family, or that family's installed stand-in, at
-// that many pixels; leaves the others alone.
-void applyPixelSizes(QWidget& root);
+// that many pixels, scaled by the factor and rounded; leaves the others alone.
+void applyPixelSizes(QWidget& root, qreal scale = 1.0);
 
 // While it lives, the application's default font is the window's own (the
 // desktop's, as Tahoma at 11 pixels), so that what Qt lays out before the

@@ -34,36 +34,52 @@ template <typename Action> void runAction(QWidget* window, Action&& action)
 {
     try {
         std::forward<Action>(action)();
-    } catch (const zaviltor::GameError& error) {
-        zaviltor::showErrorBox(window, QString::fromStdString(error.message()));
+    } catch (const GameError& error) {
+        showErrorBox(window, QString::fromStdString(error.message()));
     } catch (const std::exception& error) {
-        zaviltor::showErrorBox(window, QString::fromUtf8(error.what()));
+        showErrorBox(window, QString::fromUtf8(error.what()));
     }
 }
 
 } // namespace
 
-TForm2::TForm2(zaviltor::Game::Draw draw, QWidget* parent)
+TForm2::TForm2(Game::Draw draw, QWidget* parent)
     : QMainWindow(parent)
     , ui(std::make_unique<Ui::TForm2>())
     , m_game(std::move(draw))
     , m_decimalSeparator(QLocale::system().decimalPoint().toStdString())
 {
-    zaviltor::WindowFontAsDefault windowFont;
-    ui->setupUi(this);
-    zaviltor::applyPixelSizes(*this);
+    {
+        WindowFontAsDefault windowFont;
+        ui->setupUi(this);
+        applyPixelSizes(*this);
+    }
+    layOutRules();
+    keepTheDesign();
+    m_announcer = new Announcer(ui->content);
+    setCount(ui->Label6, ui->Label4, 0);
+    setCount(ui->Label7, ui->Label5, 0);
+    warnOfRefusals();
+    connect(ui->Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+    connect(ui->Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
+    addWindowKeys();
+    move(0, 0);
+    ui->Memo1->setFocus(Qt::OtherFocusReason);
+}
 
-    // The rules are drawn fully hinted: crisp at their small size, and without
-    // the sub-pixel variants of every glyph that lighter hinting makes Qt
-    // rasterize at start-up. Their lines are centred, so the slightly different
-    // widths change no place.
+// The rules are drawn fully hinted: crisp at their small size, and without
+// the sub-pixel variants of every glyph that lighter hinting makes Qt
+// rasterize at start-up. Their lines are centred, so the slightly different
+// widths change no place. Every line of the rules is centred, with a little
+// air between the lines; lines the player adds take the same format. The
+// form keeps the text in the property "rulesText", so that it is laid out
+// once, in its final font and width, rather than once as designed and again
+// when shown.
+void TForm2::layOutRules()
+{
     QFont rulesFont = ui->Memo1->font();
     rulesFont.setHintingPreference(QFont::PreferFullHinting);
     ui->Memo1->setFont(rulesFont);
-    // Every line of the rules is centred, with a little air between the lines;
-    // lines the player adds take the same format. The form keeps the text in
-    // the property "rulesText", so that it is laid out once, in its final font
-    // and width, rather than once as designed and again when shown.
     QTextBlockFormat centred;
     centred.setAlignment(Qt::AlignHCenter);
     centred.setLineHeight(125, QTextBlockFormat::ProportionalHeight);
@@ -73,43 +89,50 @@ TForm2::TForm2(zaviltor::Game::Draw draw, QWidget* parent)
     rules.insertText(ui->Memo1->property("rulesText").toString());
     ui->Memo1->document()->clearUndoRedoStacks();
     ui->Memo1->moveCursor(QTextCursor::Start); // the caret waits before the first word
+}
 
-    // Labels keep their designed width and grow where this system's fonts
-    // make their text wider.
+// The form as designed, kept to be drawn at any text scale: each control's
+// place and size, and the form's least size. Labels keep their designed
+// width and grow where this system's fonts make their text wider.
+void TForm2::keepTheDesign()
+{
+    m_designedMinimum = ui->content->minimumSize();
+    for (QWidget* control : ui->content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        m_designed.append({control, control->geometry()});
     for (QLabel* label : ui->content->findChildren<QLabel*>()) {
         label->setMinimumWidth(label->width());
         fitToText(label);
     }
-    m_announcer = new Announcer(ui->content);
-    setCount(ui->Label6, ui->Label4, 0);
-    setCount(ui->Label7, ui->Label5, 0);
+}
 
-    // A paste too long for a field changes nothing, and the player is told so
-    // once the paste has returned.
-    const auto warnOfRefusals = [this](zaviltor::LengthLimit& limit, const FieldWords& where) {
+// A paste too long for a field changes nothing, and the player is told so
+// once the paste has returned.
+void TForm2::warnOfRefusals()
+{
+    const auto warn = [this](LengthLimit& limit, const FieldWords& where) {
         connect(
-            &limit, &zaviltor::LengthLimit::refused, this,
+            &limit, &LengthLimit::refused, this,
             [this, where, most = limit.maxLength()](qsizetype inserted, qsizetype room,
                                                     bool typed) {
                 refuseLongText(where, most, inserted, room, typed);
             },
             Qt::QueuedConnection);
     };
-    warnOfRefusals(ui->Edit2->limit(),
-                   {QStringLiteral("pole „zadej množství vody“"),
-                    QStringLiteral("do pole „zadej množství vody“"), QStringLiteral("plné")});
-    warnOfRefusals(ui->Memo1->limit(),
-                   {QStringLiteral("rámeček s\u00A0pravidly hry"),
-                    QStringLiteral("do rámečku s\u00A0pravidly hry"), QStringLiteral("plný")});
+    warn(ui->Edit2->limit(),
+         {QStringLiteral("pole „zadej množství vody“"),
+          QStringLiteral("do pole „zadej množství vody“"), QStringLiteral("plné")});
+    warn(ui->Memo1->limit(),
+         {QStringLiteral("rámeček s\u00A0pravidly hry"),
+          QStringLiteral("do rámečku s\u00A0pravidly hry"), QStringLiteral("plný")});
+}
 
-    connect(ui->Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
-    connect(ui->Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
-
-    // F1 opens the help and Ctrl+Q ends the game as closing the window does,
-    // as in the desktop's other games; neither does anything while a box is
-    // open. They are the window's actions, not controls of the form.
-    // Where the platform's theme names no key for one (Qt's headless
-    // platforms name no Quit), the usual key stands in.
+// F1 opens the help and Ctrl+Q ends the game as closing the window does, as
+// in the desktop's other games; neither does anything while a box is open.
+// They are the window's actions, not controls of the form. Where the
+// platform's theme names no key for one (Qt's headless platforms name no
+// Quit), the usual key stands in.
+void TForm2::addWindowKeys()
+{
     const auto whileNoBoxIsOpen = [this](QKeySequence::StandardKey key, QKeySequence usual,
                                          auto done) {
         auto* action = new QAction(this);
@@ -124,9 +147,37 @@ TForm2::TForm2(zaviltor::Game::Draw draw, QWidget* parent)
     whileNoBoxIsOpen(QKeySequence::HelpContents, QKeySequence(Qt::Key_F1),
                      [this] { showHelpBox(this, helpText()); });
     whileNoBoxIsOpen(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
+}
 
-    move(0, 0);
-    ui->Memo1->setFocus(Qt::OtherFocusReason);
+// Draws the form at the desktop's text scale: every control's place, size and
+// font, the labels' least widths and the form's least size scaled from the
+// design, as the whole form scales, so that it keeps its proportions; the
+// window then refits its outer size, itself scaled.
+void TForm2::setTextScale(qreal scale)
+{
+    if (qFuzzyCompare(scale, m_textScale))
+        return;
+    m_textScale = scale;
+    const auto scaled = [scale](int length) { return qRound(length * scale); };
+    applyPixelSizes(*this, scale);
+    for (const Designed& designed : std::as_const(m_designed)) {
+        const QRect& at = designed.geometry;
+        designed.control->setGeometry(scaled(at.x()), scaled(at.y()), scaled(at.width()),
+                                      scaled(at.height()));
+        if (auto* label = qobject_cast<QLabel*>(designed.control)) {
+            label->setMinimumWidth(scaled(at.width()));
+            fitToText(label);
+        }
+    }
+    // The window first takes the scaled outer size as its own (its frame is
+    // not known yet, or will be subtracted when it is): a form's least size
+    // above the window's would have Qt grow the window to it, and place it
+    // anew as it does.
+    resize(scaled(OuterSize.width()), scaled(OuterSize.height()));
+    ui->content->setMinimumSize(scaled(m_designedMinimum.width()),
+                                scaled(m_designedMinimum.height()));
+    ui->Memo1->document()->setTextWidth(ui->Memo1->contentsRect().width());
+    refitOuterSize();
 }
 
 TForm2::~TForm2() = default;
@@ -184,7 +235,7 @@ void TForm2::refuseLongText(const FieldWords& where, qsizetype maxLength, qsizet
     if (m_warningOpen)
         return;
     const QScopedValueRollback open(m_warningOpen, true);
-    zaviltor::showWarningBox(this, text);
+    showWarningBox(this, text);
 }
 
 void TForm2::showAcidAmount(std::int32_t amount)
@@ -213,7 +264,7 @@ std::string TForm2::decimalSeparator() const { return m_decimalSeparator; }
 
 void TForm2::tell(const std::string& message)
 {
-    zaviltor::showMessageBox(this, QString::fromStdString(message));
+    showMessageBox(this, QString::fromStdString(message));
 }
 
 void TForm2::end() { Q_EMIT endRequested(); }
@@ -242,11 +293,47 @@ void TForm2::fitOuterSize()
     if (!window)
         return;
     const QMargins margins = window->frameMargins();
-    if (margins == m_fittedMargins)
+    const QSize wanted(qRound(OuterSize.width() * m_textScale) - margins.left() - margins.right(),
+                       qRound(OuterSize.height() * m_textScale) - margins.top() - margins.bottom());
+    // Once refitted, asked anew whenever the window is given another size,
+    // until the player next presses a key or a button in it (a size after
+    // that may be the player's own), a few times at most: GNOME Shell may
+    // answer a box's coming and going with the window's size as it was
+    // before the refit (its configure of the window as the box closes), and
+    // a compositor that tiles its windows has a size of its own.
+    if (m_refitPending && m_refitAsks >= maxRefitAsks) {
+        m_refitPending = false;
+        qApp->removeEventFilter(this);
+    }
+    if (margins == m_fittedMargins && !m_refitPending)
         return;
     m_fittedMargins = margins;
-    resize(OuterSize.width() - margins.left() - margins.right(),
-           OuterSize.height() - margins.top() - margins.bottom());
+    if (size() != wanted) {
+        ++m_refitAsks;
+        resize(wanted);
+    }
+}
+
+void TForm2::refitOuterSize()
+{
+    m_fittedMargins = QMargins(-1, -1, -1, -1);
+    if (!m_refitPending)
+        qApp->installEventFilter(this);
+    m_refitPending = true;
+    m_refitAsks = 0;
+    fitOuterSize();
+}
+
+// The player's first press in the window after a refit ends it: any size
+// after that may be the player's own.
+bool TForm2::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)
+        && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this) {
+        m_refitPending = false;
+        qApp->removeEventFilter(this);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 bool TForm2::event(QEvent* event)
@@ -254,6 +341,7 @@ bool TForm2::event(QEvent* event)
     switch (event->type()) {
     case QEvent::Show:
     case QEvent::Move:
+    case QEvent::Resize:
     case QEvent::WindowActivate:
     case QEvent::UpdateRequest: fitOuterSize(); break;
     default: break;

@@ -3,8 +3,10 @@
 #include "Game.h"
 #include "Host.h"
 
+#include <QList>
 #include <QMainWindow>
 #include <QMargins>
+#include <QRect>
 
 #include <memory>
 
@@ -33,6 +35,15 @@ public:
     // The window's outer size as designed, frame and caption bar included.
     static constexpr QSize OuterSize{345, 412};
 
+    // Expects a factor; draws the form scaled by it from its design (1 as
+    // designed), as the desktop's text size asks.
+    void setTextScale(qreal scale);
+    qreal textScale() const { return m_textScale; }
+
+    // Fits the window's outer size to its frame anew, as its screen's scale
+    // has changed.
+    void refitOuterSize();
+
 Q_SIGNALS:
     // The game has ended: the application's event loop should finish.
     void endRequested();
@@ -52,6 +63,12 @@ private:
     void tell(const std::string& message) override;
     void end() override;
 
+    // The constructor's steps.
+    void layOutRules();
+    void keepTheDesign();
+    void warnOfRefusals();
+    void addWindowKeys();
+
     void setCount(QLabel* count, const QLabel* title, std::int32_t value);
     // Returns both counts as a screen reader hears them.
     QString countsHeard() const;
@@ -67,11 +84,25 @@ private:
     void fitOuterSize();
 
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     std::unique_ptr<Ui::TForm2> ui;
     Game m_game;
     std::string m_decimalSeparator;
     QMargins m_fittedMargins{-1, -1, -1, -1};
+    // Each control of the form with its place and size as designed.
+    struct Designed {
+        QWidget* control;
+        QRect geometry;
+    };
+    QList<Designed> m_designed;
+    QSize m_designedMinimum;
+    qreal m_textScale = 1.0;
+    // Whether the outer size is to be asked for until the window has it,
+    // and how often it has been since it was to be refitted.
+    bool m_refitPending = false;
+    int m_refitAsks = 0;
+    static constexpr int maxRefitAsks = 4;
     Announcer* m_announcer = nullptr;
     // Whether a refusal's warning is open.
     bool m_warningOpen = false;

@@ -10,6 +10,7 @@ int main(int argc, char* argv[])
     QObject::connect(
         &Form2, &zaviltor::TForm2::endRequested, app.get(), [] { QCoreApplication::exit(0); },
         Qt::QueuedConnection);
+    zaviltor::followTheDesktop(Form2);
     zaviltor::addIconSizesAfterFirstFrame(Form2);
     Form2.show();
     const int exitCode = app->exec();

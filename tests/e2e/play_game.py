@@ -17,9 +17,9 @@ import tempfile
 import pyatspi
 
 from boxes_in_front import boxes_in_front
-from compositors import weston_headless, weston_nested
+from compositors import GnomeSettings, weston_headless, weston_nested
 from game_texts import EXPLOSION, OVERDONE, SUCCESS
-from gnome_keys import gnome_keys, gnome_settings
+from gnome_keys import gnome_keys
 from protocol_log import logged_game, parents, presented, toplevels
 from accessibility import at_spi_insertions, at_spi_text
 from wayland_module import module_asks_again, wayland_module_faults
@@ -352,6 +352,27 @@ def played_and_closed(x, game, app, out, desktop_entry):
     print("framed at 0,0 as 345 x 412; closed with Alt+F4: exit code 0")
 
 
+def dconf_settings(folder, text_scale):
+    """The environment of a GNOME session without a settings portal, whose
+    text is scaled by the factor: its dconf database, which dconf compiles
+    from a key file, in the folder, and a dconf profile of that database
+    alone."""
+    folder = pathlib.Path(folder)
+    keyfiles = folder / "keyfiles"
+    keyfiles.mkdir(parents=True, exist_ok=True)
+    (keyfiles / "text").write_text(
+        f"[org/gnome/desktop/interface]\ntext-scaling-factor={text_scale}\n"
+    )
+    (folder / "dconf").mkdir(exist_ok=True)
+    run(["dconf", "compile", str(folder / "dconf/user"), str(keyfiles)], check=True)
+    (folder / "profile").write_text("user-db:user\n")
+    return {
+        "XDG_CURRENT_DESKTOP": "GNOME",
+        "XDG_CONFIG_HOME": str(folder),
+        "DCONF_PROFILE": str(folder / "profile"),
+    }
+
+
 def scaled(executable, out):
     """Scaled by Qt (QT_SCALE_FACTOR) or by GNOME's text size, the framed
     window and its message box grow in proportion; screenshots of both are
@@ -362,7 +383,7 @@ def scaled(executable, out):
     scaled by up to two device pixels."""
     out.mkdir(parents=True, exist_ok=True)
     folder = tempfile.mkdtemp(prefix="zaviltor-gnome-settings-")
-    gnome = lambda factor: gnome_settings(pathlib.Path(folder) / factor, factor)
+    gnome = lambda factor: dconf_settings(pathlib.Path(folder) / factor, factor)
     rows = (  # name, the game's environment, the factor the window shows
         ("1", {"QT_SCALE_FACTOR": "1"}, 1),
         ("1.5", {"QT_SCALE_FACTOR": "1.5"}, 1.5),
@@ -423,6 +444,38 @@ def scaled(executable, out):
             differ.returncode == 0
         ), f"{name}: the box differs from the unscaled one in {differ.stderr} pixels"
     print("unscaled under GNOME and under another desktop: the box's pixels as without either")
+    # Where no settings portal runs, a change of the text size while the
+    # game runs is read from dconf's database once dconf's service says it
+    # has written it.
+    with XServer(size="1600x1200x24") as x, window_manager(x):
+        settings = GnomeSettings(tempfile.mkdtemp(prefix="zaviltor-dconf-"))
+        try:
+            settings.start(x.env(), x11=False, portal=False)
+            settings.write("/org/gnome/desktop/interface/text-scaling-factor", "1.0")
+            env = x.env(XDG_CURRENT_DESKTOP="GNOME", **settings.env())
+            with running_game(executable, env) as (game, app):
+                window = x.game_window()
+                wait_for(
+                    "the window as designed", lambda: outer_geometry(x, window) == (0, 0, 345, 412)
+                )
+                settings.write("/org/gnome/desktop/interface/text-scaling-factor", "1.25")
+                geometry = wait_for(
+                    "the window at the text size 1.25, read again from dconf",
+                    lambda: (g := outer_geometry(x, window))
+                    and abs(g[2] - 431.25) <= 2
+                    and abs(g[3] - 515) <= 2
+                    and g,
+                )
+                x.screenshot(
+                    out / "zaviltor-scale-gnome-text-followed-from-dconf.png",
+                    crop=f"{geometry[2]}x{geometry[3]}+0+0",
+                )
+                print(
+                    f"without a settings portal, the text size 1.25 written while playing: the window {geometry}"
+                )
+        finally:
+            settings.stop()
+            shutil.rmtree(settings.home, ignore_errors=True)
 
 
 def wayland(executable, desktop_entry=None):

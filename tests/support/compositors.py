@@ -20,9 +20,8 @@ from gi.repository import Gio, GLib
 from Xlib import display as Xdisplay
 
 import protocol_log
-from waiting import end, unwatch, watch
+from waiting import end, run, unwatch, watch
 from xsession import RUNTIME_DIR, game_env, start_reporting, wait_for
-from waiting import run
 
 
 class Compositor:
@@ -166,9 +165,17 @@ class GnomeShell(Compositor):
         return True
 
     def ready(self):
-        """Waits until the shell answers and shows the desktop clear."""
+        """Waits until the shell answers and shows the desktop clear, and
+        starts GNOME's settings services (GnomeSettings) as a session does."""
         self.wait_for_unsafe_mode()
         wait_for("the overview and the banners to close", self.desktop_clear)
+        if getattr(self, "settings", None) and not self.settings.processes:
+            self.settings.start(self.env(), x11=isinstance(self, GnomeShellOnX11))
+
+    def game_env(self, **extra):
+        """The environment of a game of this session: GNOME's, its settings
+        where the session keeps them."""
+        return self.env(XDG_CURRENT_DESKTOP="GNOME", **self.settings.env(), **extra)
 
 
 # An extension of the shell's that turns unsafe mode on as it is enabled, as
@@ -216,6 +223,80 @@ def _shell_home(home):
     )
 
 
+class GnomeSettings:
+    """GNOME's settings as a session keeps and serves them: a dconf database
+    of the session's own, written by dconf's service; the settings portal
+    (xdg-desktop-portal with GNOME's backend), which desktop programs read
+    them from and which tells of each change; and on X11 GNOME's settings
+    daemon for X (gsd-xsettings), which makes the X server's DPI of the
+    text size, as Qt reads it. Each is started as the session starts it,
+    once the shell shows the desktop."""
+
+    def __init__(self, home):
+        self.home = pathlib.Path(home)
+        (self.home / "dconf-profile").write_text("user-db:user\n")
+        self.processes = []
+
+    def env(self):
+        """Where GNOME's settings are kept, for whatever reads them."""
+        return {
+            "XDG_CONFIG_HOME": str(self.home / ".config"),
+            "DCONF_PROFILE": str(self.home / "dconf-profile"),
+        }
+
+    def _start(self, env, name, command):
+        process = subprocess.Popen(
+            command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL
+        )
+        self.processes.append((name, process))
+        return process
+
+    def start(self, shell_env, x11, portal=True):
+        """Starts dconf's service and, with portal, the settings portal, and
+        on x11 gsd-xsettings, each in the shell's environment."""
+        env = dict(shell_env, **self.env(), GSETTINGS_BACKEND="dconf", XDG_CURRENT_DESKTOP="GNOME")
+        self._start(env, "dconf's service", ["/usr/libexec/dconf-service"])
+        wait_for("dconf's service on the session bus", lambda: _session_bus_has("ca.desrt.dconf"))
+        if not portal:
+            return
+        self._start(
+            env,
+            "the portal's GNOME backend",
+            ["/usr/libexec/xdg-desktop-portal-gnome", "--replace"],
+        )
+        wait_for(
+            "the portal's GNOME backend on the session bus",
+            lambda: _session_bus_has("org.freedesktop.impl.portal.desktop.gnome"),
+        )
+        self._start(env, "the settings portal", ["/usr/libexec/xdg-desktop-portal", "--replace"])
+        wait_for(
+            "the settings portal on the session bus",
+            lambda: _session_bus_has("org.freedesktop.portal.Desktop"),
+        )
+        if x11:
+            self._start(env, "gsd-xsettings", ["/usr/libexec/gsd-xsettings"])
+            screen = Xdisplay.Display(shell_env["DISPLAY"])
+            try:
+                selection = screen.intern_atom("_XSETTINGS_S0")
+                wait_for(
+                    "gsd-xsettings owning X's settings",
+                    lambda: screen.get_selection_owner(selection) != Xlib.X.NONE,
+                )
+            finally:
+                screen.close()
+
+    def write(self, key, value):
+        """Writes a setting as GNOME's own settings do, through dconf's
+        service, which tells every reader of the change."""
+        env = dict(os.environ, **self.env())
+        run(["dconf", "write", key, value], env=env, check=True)
+
+    def stop(self):
+        for name, process in reversed(self.processes):
+            end(process, name)
+        self.processes = []
+
+
 @contextlib.contextmanager
 def _gnome_session(x):
     """What GNOME Shell needs around it, as a GNOME session has it: a home of
@@ -233,11 +314,12 @@ def _gnome_session(x):
     game's focus ("Ignoring event. Not for active window")."""
     home = tempfile.mkdtemp(prefix="zaviltor-shell-home-")
     _shell_home(home)
+    settings = GnomeSettings(tempfile.mkdtemp(prefix="zaviltor-gnome-settings-"))
     system_bus, address = start_reporting(
         lambda fd: ["dbus-daemon", "--session", "--nofork", f"--print-address={fd}"]
     )
     try:
-        yield dict(
+        yield settings, dict(
             x.env(),
             HOME=home,
             XDG_CURRENT_DESKTOP="GNOME",
@@ -249,8 +331,10 @@ def _gnome_session(x):
             GTK_A11Y="none",
         )
     finally:
+        settings.stop()
         end(system_bus, "the system bus")
         shutil.rmtree(home, ignore_errors=True)
+        shutil.rmtree(settings.home, ignore_errors=True)
 
 
 @contextlib.contextmanager
@@ -258,7 +342,7 @@ def gnome_shell_nested(x, mode):
     """GNOME Shell on Wayland in a window of the X server, its screen of that
     mode ("800x600"), with no X11 of its own, in a GNOME session's
     surroundings (_gnome_session)."""
-    with _gnome_session(x) as env, _compositor(
+    with _gnome_session(x) as (settings, env), _compositor(
         "zaviltor-shell-",
         "zaviltor-shell",
         lambda runtime: [
@@ -271,6 +355,7 @@ def gnome_shell_nested(x, mode):
         dict(env, MUTTER_DEBUG_DUMMY_MODE_SPECS=mode),
         GnomeShell,
     ) as shell:
+        shell.settings = settings
         yield shell
 
 
@@ -290,7 +375,7 @@ class GnomeShellOnX11(GnomeShell):
 def gnome_shell_x11(x):
     """GNOME Shell as the window manager of the X server, in a GNOME session's
     surroundings (_gnome_session), once it manages the screen."""
-    with _gnome_session(x) as env:
+    with _gnome_session(x) as (settings, env):
         process = subprocess.Popen(
             ["gnome-shell", "--x11", "--replace"],
             env=env,
@@ -309,7 +394,9 @@ def gnome_shell_x11(x):
                     text=True,
                 ).stdout,
             )
-            yield GnomeShellOnX11(x, process)
+            shell = GnomeShellOnX11(x, process)
+            shell.settings = settings
+            yield shell
         finally:
             unwatch(process.pid)
             end(process, "GNOME Shell")

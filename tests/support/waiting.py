@@ -21,8 +21,10 @@ SILENCE = 20.0
 # How long a wait goes on at most, however busy what it depends on is: for a
 # process that spins without effect, far beyond what any effect needs.
 CEILING = 600.0
-# How often a wait looks.
+# How often a wait looks for its effect, and how often it reads the
+# progress of what it depends on (from /proc, which costs more).
 POLL = 0.05
+PROGRESS_EVERY = 0.5
 
 _watched = {}
 
@@ -171,6 +173,7 @@ def wait_for(what, probe, ceiling=CEILING, depends_on=(), idle=None, only=False)
     by itself (a caret's blink or a frame clock wakes a process, but costs
     it no measurable time)."""
     started = last_move = last_work = time.monotonic()
+    last_reading = started - PROGRESS_EVERY
     last_error = None
     extra = {getattr(p, "pid", p): getattr(p, "args", "process") for p in depends_on}
     readings = {}
@@ -185,6 +188,10 @@ def wait_for(what, probe, ceiling=CEILING, depends_on=(), idle=None, only=False)
             return value
         now = time.monotonic()
         pids = extra if only else {**_watched, **extra}
+        if now - last_reading < PROGRESS_EVERY:
+            time.sleep(POLL)
+            continue
+        last_reading = now
         for pid in pids:
             reading = progress(pid)
             if pid not in readings or moved(readings[pid], reading):

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStyle>
 #include <QTextLayout>
@@ -27,6 +28,12 @@ enum class BoxIcon { None, Error, Warning };
 // How wide a box's text may be: half the screen's width, as the game's
 // messages are wrapped, or more of it where half would leave lines out.
 enum class BoxWidth { HalfTheScreen, AsTheWholeTextNeeds };
+
+// The desktop's text scale, which the boxes are drawn at, and the box that
+// is open, which is opened again at a new scale.
+qreal textScale = 1.0;
+QDialog* openBox = nullptr;
+bool rescaled = false;
 
 // A pasted megabyte still gives a box that fits the screen: texts longer than
 // this are shown with their middle left out.
@@ -106,7 +113,8 @@ QLabel* makePicture(QDialog& box, BoxIcon icon)
         return nullptr;
     auto* picture = new QLabel(&box);
     picture->setObjectName(QStringLiteral("icon"));
-    const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+    const int size = qRound(box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box)
+                            * textScale);
     picture->setPixmap(icon == BoxIcon::Error ? errorIcon(size, box.devicePixelRatio())
                                               : warningIcon(size, box.devicePixelRatio()));
     // Named, for screen readers that read a box's pictures.
@@ -174,6 +182,17 @@ QPushButton* layOut(QDialog& box, QLabel* picture, QLabel* text)
     column->addLayout(row);
     column->addWidget(buttons);
     column->setSizeConstraint(QLayout::SetFixedSize);
+    // At a text scale, the margins and the spaces between grow with the
+    // text, so that the box keeps its proportions.
+    if (!qFuzzyCompare(textScale, 1.0)) {
+        const auto scaled = [](int length) { return qRound(length * textScale); };
+        for (QLayout* layout : {static_cast<QLayout*>(column), static_cast<QLayout*>(row)}) {
+            const QMargins margins = layout->contentsMargins();
+            layout->setContentsMargins(scaled(margins.left()), scaled(margins.top()),
+                                       scaled(margins.right()), scaled(margins.bottom()));
+            layout->setSpacing(scaled(layout->spacing()));
+        }
+    }
     return ok;
 }
 
@@ -195,33 +214,50 @@ void keepCaptionWhole(QDialog& box, const QPushButton& ok)
         new QSpacerItem(narrowest - margins, 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
 }
 
+// The desktop's font, scaled by the desktop's text scale.
+QFont scaledFont(QFont font)
+{
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * textScale);
+    else
+        font.setPixelSize(qRound(font.pixelSize() * textScale));
+    return font;
+}
+
 void showBox(QWidget* window, const QString& text, BoxIcon icon, const char* objectName,
              BoxWidth width = BoxWidth::HalfTheScreen)
 {
-    // The window's own dialog, so that the platform keeps it above the window
-    // (X11's WM_TRANSIENT_FOR, Wayland's xdg_toplevel parent); with only a
-    // title and a close button, as a box that cannot be minimised away from
-    // the window it blocks.
-    QDialog box(window,
-                Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                    | Qt::WindowCloseButtonHint);
-    box.setObjectName(QLatin1String(objectName));
-    box.setWindowTitle(QCoreApplication::applicationName());
-    box.setWindowModality(Qt::ApplicationModal);
+    // Made anew where the text scale changes while it is open, at the new one.
+    do {
+        rescaled = false;
+        // The window's own dialog, so that the platform keeps it above the
+        // window (X11's WM_TRANSIENT_FOR, Wayland's xdg_toplevel parent); with
+        // only a title and a close button, as a box that cannot be minimised
+        // away from the window it blocks.
+        QDialog box(window,
+                    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                        | Qt::WindowCloseButtonHint);
+        box.setObjectName(QLatin1String(objectName));
+        box.setWindowTitle(QCoreApplication::applicationName());
+        box.setWindowModality(Qt::ApplicationModal);
+        if (!qFuzzyCompare(textScale, 1.0))
+            box.setFont(scaledFont(QApplication::font()));
 
-    const QRect available = availableArea(box);
-    QPushButton* ok = layOut(box, makePicture(box, icon),
-                             makeText(box, text, icon, width, available));
-    keepCaptionWhole(box, *ok);
+        const QRect available = availableArea(box);
+        QPushButton* ok = layOut(box, makePicture(box, icon),
+                                 makeText(box, text, icon, width, available));
+        keepCaptionWhole(box, *ok);
 
-    ok->setFocus();
-    KeptInFront* keeper = keepWithWindow(box, window, available);
-    if (window)
-        new X11BoxFocus(box, *window);
-    // Esc rejects the dialog, which closes it as OK does.
-    do
-        box.exec();
-    while (keeper && keeper->takeReopening());
+        ok->setFocus();
+        KeptInFront* keeper = keepWithWindow(box, window, available);
+        if (window)
+            new X11BoxFocus(box, *window);
+        const QScopedValueRollback open(openBox, &box);
+        // Esc rejects the dialog, which closes it as OK does.
+        do
+            box.exec();
+        while (!rescaled && keeper && keeper->takeReopening());
+    } while (rescaled);
 }
 
 } // namespace
@@ -255,6 +291,22 @@ void showWarningBox(QWidget* window, const QString& text)
 void showHelpBox(QWidget* window, const QString& text)
 {
     showBox(window, text, BoxIcon::None, "helpBox", BoxWidth::AsTheWholeTextNeeds);
+}
+
+void setBoxTextScale(qreal scale)
+{
+    if (qFuzzyCompare(scale, textScale))
+        return;
+    textScale = scale;
+    redrawOpenBox();
+}
+
+void redrawOpenBox()
+{
+    if (openBox) {
+        rescaled = true;
+        openBox->reject();
+    }
 }
 
 QString withFullStop(const QString& message)

@@ -34,6 +34,15 @@ void showWarningBox(QWidget* window, const QString& text);
 // screen's width where the screen is too low for it whole otherwise.
 void showHelpBox(QWidget* window, const QString& text);
 
+// Expects a factor; the boxes are drawn at that scale of the desktop's font
+// from now on (1 as the desktop has it), and a box that is open is made
+// again at it, its focus on OK.
+void setBoxTextScale(qreal scale);
+
+// Makes the box that is open, if any, again, as it is made now: where Qt's
+// own scale has changed under it.
+void redrawOpenBox();
+
 // The accessible faces of the boxes, for QAccessible::installFactory: errors
 // and warnings are alerts.
 QAccessibleInterface* boxAccessibleFactory(const QString& className, QObject* object);

@@ -1,11 +1,15 @@
 #include "DconfSettings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace zaviltor {
@@ -82,20 +86,10 @@ bool itemIsKey(const Bytes& file, std::size_t items, std::size_t count, std::uin
     return false;
 }
 
-std::vector<std::byte> readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {};
-    std::vector<char> chars{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::vector<std::byte> bytes(chars.size());
-    std::memcpy(bytes.data(), chars.data(), chars.size());
-    return bytes;
-}
-
-} // namespace
-
-std::optional<double> gvdbDouble(std::span<const std::byte> bytes, std::string_view key)
+// Where a GVDB file holds the key, the serialised value (a GVariant of type
+// "v": the value's bytes, a zero and its type), as a span of the file.
+std::optional<std::span<const std::byte>> gvdbVariant(std::span<const std::byte> bytes,
+                                                      std::string_view key)
 {
     const Bytes file(bytes);
     if (!file.has(0, Gvdb::headerSize))
@@ -122,37 +116,117 @@ std::optional<double> gvdbDouble(std::span<const std::byte> bytes, std::string_v
         const std::size_t at = items + item * Gvdb::itemSize;
         if (file.at(at + 14) != 'v' || !itemIsKey(file, items, count, item, key))
             continue;
-        // A value is a GVariant of type "v": for a double, its 8 bytes, a
-        // zero and the type "d".
         const std::uint32_t start = file.u32(at + 16);
         const std::uint32_t end = file.u32(at + 20);
-        if (end < start || end - start != 10 || !file.has(start, 10)
-            || file.text(start + 8, 2) != std::string_view("\0d", 2))
+        if (end < start || !file.has(start, end - start))
             return std::nullopt;
-        std::uint64_t bits = 0;
-        for (int i = 0; i < 8; ++i) {
-            const auto byte = std::to_integer<std::uint64_t>(
-                bytes[start + static_cast<std::size_t>(7 - i)]);
-            bits = bits << 8 | byte;
-        }
-        return std::bit_cast<double>(bits);
+        return bytes.subspan(start, end - start);
     }
     return std::nullopt;
 }
 
-std::optional<double> dconfDouble(std::string_view key)
+// The value's own bytes where the variant holds that type, else nothing.
+std::optional<std::span<const std::byte>> valueOfType(std::span<const std::byte> variant,
+                                                      std::string_view type)
 {
-    // The profile's databases, in order.
+    if (variant.size() < type.size() + 1)
+        return std::nullopt;
+    const std::span<const std::byte> said = variant.last(type.size());
+    if (std::memcmp(said.data(), type.data(), type.size()) != 0
+        || variant[variant.size() - type.size() - 1] != std::byte{0})
+        return std::nullopt;
+    return variant.first(variant.size() - type.size() - 1);
+}
+
+} // namespace
+
+std::optional<double> gvdbDouble(std::span<const std::byte> bytes, std::string_view key)
+{
+    const auto variant = gvdbVariant(bytes, key);
+    const auto value = variant ? valueOfType(*variant, "d") : std::nullopt;
+    if (!value || value->size() != 8)
+        return std::nullopt;
+    std::uint64_t bits = 0;
+    for (int i = 7; i >= 0; --i)
+        bits = bits << 8 | std::to_integer<std::uint64_t>((*value)[static_cast<std::size_t>(i)]);
+    return std::bit_cast<double>(bits);
+}
+
+std::optional<std::string> gvdbString(std::span<const std::byte> bytes, std::string_view key)
+{
+    // A string's bytes end in its own zero, which no byte before may be.
+    const auto variant = gvdbVariant(bytes, key);
+    const auto value = variant ? valueOfType(*variant, "s") : std::nullopt;
+    if (!value || value->empty() || value->back() != std::byte{0})
+        return std::nullopt;
+    const std::string text(reinterpret_cast<const char*>(value->data()), value->size() - 1);
+    if (text.find('\0') != std::string::npos)
+        return std::nullopt;
+    return text;
+}
+
+std::optional<bool> gvdbBool(std::span<const std::byte> bytes, std::string_view key)
+{
+    const auto variant = gvdbVariant(bytes, key);
+    const auto value = variant ? valueOfType(*variant, "b") : std::nullopt;
+    if (!value || value->size() != 1 || std::to_integer<unsigned>((*value)[0]) > 1)
+        return std::nullopt;
+    return (*value)[0] == std::byte{1};
+}
+
+std::optional<std::string> readSmallFile(const std::string& path)
+{
+    // Without blocking (a FIFO that nobody writes would hold the start for
+    // good), and only a regular file of a sane size: a directory, a device
+    // such as /dev/zero or a sparse file of gigabytes is none.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat status { };
+    std::optional<std::string> bytes;
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size >= 0
+        && static_cast<std::uintmax_t>(status.st_size) <= maxDconfFile) {
+        std::string read(static_cast<std::size_t>(status.st_size), '\0');
+        std::size_t got = 0;
+        while (got < read.size()) {
+            const ssize_t now = ::read(fd, read.data() + got, read.size() - got);
+            if (now < 0 && errno == EINTR)
+                continue;
+            if (now <= 0)
+                break;
+            got += static_cast<std::size_t>(now);
+        }
+        read.resize(got);
+        bytes = std::move(read);
+    }
+    close(fd);
+    return bytes;
+}
+
+std::vector<std::string> DconfProfile::profileLines(std::string_view text)
+{
     std::vector<std::string> lines;
+    while (!text.empty()) {
+        std::string_view line = text.substr(0, text.find('\n'));
+        text.remove_prefix(std::min(text.size(), line.size() + 1));
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+            line.remove_suffix(1);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
+        if (!line.empty() && line.front() != '#')
+            lines.emplace_back(line);
+    }
+    return lines;
+}
+
+DconfProfile::DconfProfile()
+{
     std::string profile = "/etc/dconf/profile/user";
     if (const char* named = std::getenv("DCONF_PROFILE"); named && *named)
         profile = named[0] == '/' ? named : std::string("/etc/dconf/profile/") + named;
-    if (std::ifstream in(profile); in) {
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-    } else {
-        lines.push_back("user-db:user");
-    }
+    const std::optional<std::string> text = readSmallFile(profile);
+    const std::vector<std::string> lines = text ? profileLines(*text)
+                                                : std::vector<std::string>{"user-db:user"};
     const char* config = std::getenv("XDG_CONFIG_HOME");
     const char* home = std::getenv("HOME");
     const std::string configHome = config && *config ? config
@@ -167,11 +241,35 @@ std::optional<double> dconfDouble(std::string_view key)
             path = line.substr(8);
         else
             continue;
-        const std::vector<std::byte> file = readFile(path);
-        if (const std::optional<double> value = gvdbDouble(file, key))
+        if (std::optional<std::string> database = readSmallFile(path))
+            m_databases.push_back(std::move(*database));
+    }
+}
+
+template <typename Value, typename Read>
+std::optional<Value> DconfProfile::first(std::string_view key, Read read) const
+{
+    for (const std::string& database : m_databases) {
+        const std::span bytes(reinterpret_cast<const std::byte*>(database.data()), database.size());
+        if (std::optional<Value> value = read(bytes, key))
             return value;
     }
     return std::nullopt;
+}
+
+std::optional<double> DconfProfile::readDouble(std::string_view key) const
+{
+    return first<double>(key, gvdbDouble);
+}
+
+std::optional<std::string> DconfProfile::readString(std::string_view key) const
+{
+    return first<std::string>(key, gvdbString);
+}
+
+std::optional<bool> DconfProfile::readBool(std::string_view key) const
+{
+    return first<bool>(key, gvdbBool);
 }
 
 } // namespace zaviltor
