@@ -18,8 +18,7 @@
 // of five (ProductPath); a short decimal divided exactly in 128-bit integers
 // (ShortPath); or MPFR, whose results are correctly rounded by contract at
 // any precision, on any word size and byte order.
-#define MPFR_USE_INTMAX_T
-#include <mpfr.h>
+#include "Mpfr.h"
 
 namespace zaviltor {
 
@@ -251,16 +250,16 @@ bool scanDecimal(std::string_view text, std::string_view separator, Decimal& d)
 class ExtendedRange {
 public:
     ExtendedRange()
-        : m_emin(mpfr_get_emin())
-        , m_emax(mpfr_get_emax())
+        : m_emin(mpfr().getEmin())
+        , m_emax(mpfr().getEmax())
     {
-        mpfr_set_emin(ExtendedFormat::minExponent);
-        mpfr_set_emax(ExtendedFormat::maxExponent);
+        mpfr().setEmin(ExtendedFormat::minExponent);
+        mpfr().setEmax(ExtendedFormat::maxExponent);
     }
     ~ExtendedRange()
     {
-        mpfr_set_emin(m_emin);
-        mpfr_set_emax(m_emax);
+        mpfr().setEmin(m_emin);
+        mpfr().setEmax(m_emax);
     }
     ExtendedRange(const ExtendedRange&) = delete;
     ExtendedRange& operator=(const ExtendedRange&) = delete;
@@ -273,8 +272,8 @@ private:
 // One MPFR number of the extended type's precision.
 class ExtendedNumber {
 public:
-    ExtendedNumber() { mpfr_init2(m_value, ExtendedFormat::significandBits); }
-    ~ExtendedNumber() { mpfr_clear(m_value); }
+    ExtendedNumber() { mpfr().init2(m_value, ExtendedFormat::significandBits); }
+    ~ExtendedNumber() { mpfr().clear(m_value); }
     ExtendedNumber(const ExtendedNumber&) = delete;
     ExtendedNumber& operator=(const ExtendedNumber&) = delete;
 
@@ -289,11 +288,11 @@ private:
 Extended fromMpfr(mpfr_ptr x, bool negative)
 {
     // x = 0.1xxx x 2^e; scaled by 2^(64-e) it is the 64-bit significand, exactly.
-    const mpfr_exp_t e = mpfr_get_exp(x);
-    mpfr_mul_2si(x, x, ExtendedFormat::significandBits - e, MPFR_RNDN);
+    const mpfr_exp_t e = mpfr().getExp(x);
+    mpfr().mul2si(x, x, ExtendedFormat::significandBits - e, MPFR_RNDN);
     Extended result;
     result.negative = negative;
-    result.significand = static_cast<std::uint64_t>(mpfr_get_uj(x, MPFR_RNDN));
+    result.significand = static_cast<std::uint64_t>(mpfr().getUj(x, MPFR_RNDN));
     result.exponent = static_cast<std::int32_t>(e - ExtendedFormat::significandBits);
     return result;
 }
@@ -496,8 +495,8 @@ bool roundByMpfr(const Decimal& d, std::int64_t magnitude, Extended& result)
     // The range is the extended type's already, so the result is in range;
     // subnormalize then rounds it once more where it falls below the normal
     // range.
-    const int ternary = mpfr_strtofr(x, canonical.c_str(), nullptr, 10, MPFR_RNDN);
-    mpfr_subnormalize(x, ternary, MPFR_RNDN);
+    const int ternary = mpfr().strtofr(x, canonical.c_str(), nullptr, 10, MPFR_RNDN);
+    mpfr().subnormalize(x, ternary, MPFR_RNDN);
     if (mpfr_inf_p(x))
         return false;
     result = mpfr_zero_p(x) ? Extended{d.negative, 0, 0} : fromMpfr(x, d.negative);
