@@ -145,10 +145,12 @@ void setUpApplication()
     QGuiApplication::setDesktopFileName(QStringLiteral(ZAVILTOR_APP_ID));
     setWindowIcon();
     addWindowFonts();
-    // The accessible faces of the game's own widgets: the fields, the boxes
-    // and the announcer. Qt keeps a factory once, however often it is given.
+    // The accessible faces of the game's own widgets: the window, the fields,
+    // the boxes and the announcer. Qt keeps a factory once, however often it
+    // is given.
     for (const QAccessible::InterfaceFactory factory :
-         {fieldAccessibleFactory, boxAccessibleFactory, Announcer::accessibleFactory})
+         {TForm2::accessibleFactory, fieldAccessibleFactory, boxAccessibleFactory,
+          Announcer::accessibleFactory})
         QAccessible::installFactory(factory);
 }
 

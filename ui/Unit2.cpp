@@ -8,6 +8,7 @@
 #include "ui_Unit2.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
@@ -43,8 +44,15 @@ template <typename Action> void runAction(QWidget* window, Action&& action)
 
 } // namespace
 
+QAccessibleInterface* TForm2::accessibleFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("zaviltor::TForm2"))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
 TForm2::TForm2(Game::Draw draw, QWidget* parent)
-    : QMainWindow(parent)
+    : QWidget(parent)
     , ui(std::make_unique<Ui::TForm2>())
     , m_game(std::move(draw))
     , m_decimalSeparator(QLocale::system().decimalPoint().toStdString())
@@ -333,7 +341,7 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event)
         m_refitPending = false;
         qApp->removeEventFilter(this);
     }
-    return QMainWindow::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
 }
 
 bool TForm2::event(QEvent* event)
@@ -346,7 +354,7 @@ bool TForm2::event(QEvent* event)
     case QEvent::UpdateRequest: fitOuterSize(); break;
     default: break;
     }
-    return QMainWindow::event(event);
+    return QWidget::event(event);
 }
 
 } // namespace zaviltor

@@ -3,10 +3,11 @@
 #include "Game.h"
 #include "Host.h"
 
+#include <QAccessibleInterface>
 #include <QList>
-#include <QMainWindow>
 #include <QMargins>
 #include <QRect>
+#include <QWidget>
 
 #include <memory>
 
@@ -22,7 +23,7 @@ class Announcer;
 
 // The game's one window: the rules text, the two buttons, the acid and water
 // fields and the two counts. It hosts the game and hands it the clicks.
-class TForm2 : public QMainWindow, public Host {
+class TForm2 : public QWidget, public Host {
     Q_OBJECT
 
 public:
@@ -43,6 +44,11 @@ public:
     // Fits the window's outer size to its frame anew, as its screen's scale
     // has changed.
     void refitOuterSize();
+
+    // The window's accessible face, a frame as a main window's is, for
+    // QAccessible::installFactory: screen readers follow the active window
+    // by the activations only a frame's face sends.
+    static QAccessibleInterface* accessibleFactory(const QString& className, QObject* object);
 
 Q_SIGNALS:
     // The game has ended: the application's event loop should finish.

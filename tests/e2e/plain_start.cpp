@@ -3,7 +3,6 @@
 // nothing of the game's own (no watch over its start).
 #include <QApplication>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -11,14 +10,12 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QMainWindow window;
+    QWidget window;
     window.setWindowTitle(QStringLiteral("plain Qt"));
-    auto* central = new QWidget(&window);
-    auto* layout = new QVBoxLayout(central);
-    layout->addWidget(new QTextEdit(QStringLiteral("pravidla"), central));
-    layout->addWidget(new QLineEdit(central));
-    layout->addWidget(new QPushButton(QStringLiteral("smíchat"), central));
-    window.setCentralWidget(central);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(new QTextEdit(QStringLiteral("pravidla"), &window));
+    layout->addWidget(new QLineEdit(&window));
+    layout->addWidget(new QPushButton(QStringLiteral("smíchat"), &window));
     window.resize(345, 412);
     window.show();
     return app.exec();

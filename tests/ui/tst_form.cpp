@@ -1228,6 +1228,16 @@ private Q_SLOTS:
         QVERIFY(announcer->testAttribute(Qt::WA_TransparentForMouseEvents));
     }
 
+    // Screen readers know the window as a frame, as any main window, and
+    // so hear of its activation: a plain widget's face sends none.
+    void theWindowIsAFrameToScreenReaders()
+    {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(form.get());
+        QCOMPARE(iface->role(), QAccessible::Window);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Zaviltor"));
+        QVERIFY(iface->state().active);
+    }
+
     // An error or a warning is heard as an alert, its text after the word
     // for its kind: never like a success. The box shows the text alone.
     void errorsAreHeardAsAlertsAndMessagesAsDialogs_data()
