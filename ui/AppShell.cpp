@@ -23,6 +23,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 
 // The icons are compiled into this static library, whose resources register
 // only when asked; the macro must stand outside any namespace.
@@ -124,18 +125,29 @@ void followTheDesktop(TForm2& window)
     QObject::connect(settings, &DesktopSettings::lookChanged, &window, follow);
     // Qt's own scale on X11 changes with the X server's DPI, as GNOME's text
     // size does there: Qt draws the window and its box at the new scale, and
-    // the game fits the window and makes the box again for it.
-    const auto scaleChanged = [&window, follow] {
+    // the game fits the window and makes the box again for it. A screen says
+    // so by its logical DPI where Qt keeps that in device pixels (Qt 6.4),
+    // by its geometry in device-independent pixels where Qt keeps the DPI in
+    // those (Qt 6.8, whose logical DPI stays 96): the ratio itself tells.
+    const auto seen = std::make_shared<qreal>(window.screen() ? window.screen()->devicePixelRatio()
+                                                              : 1.0);
+    const auto ratioMayHaveChanged = [&window, follow, seen](QScreen* screen) {
+        const qreal ratio = screen->devicePixelRatio();
+        if (screen != window.screen() || qFuzzyCompare(ratio, *seen))
+            return;
+        *seen = ratio;
         follow();
         window.refitOuterSize();
         redrawOpenBox();
     };
+    const auto watch = [&window, ratioMayHaveChanged](QScreen* screen) {
+        const auto changed = [screen, ratioMayHaveChanged] { ratioMayHaveChanged(screen); };
+        QObject::connect(screen, &QScreen::logicalDotsPerInchChanged, &window, changed);
+        QObject::connect(screen, &QScreen::geometryChanged, &window, changed);
+    };
     for (QScreen* screen : QGuiApplication::screens())
-        QObject::connect(screen, &QScreen::logicalDotsPerInchChanged, &window, scaleChanged);
-    QObject::connect(
-        qApp, &QGuiApplication::screenAdded, &window, [&window, scaleChanged](QScreen* added) {
-            QObject::connect(added, &QScreen::logicalDotsPerInchChanged, &window, scaleChanged);
-        });
+        watch(screen);
+    QObject::connect(qApp, &QGuiApplication::screenAdded, &window, watch);
 }
 
 void setUpApplication()
