@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs every benchmark on a release build (build-release/): the number reader
-# against strtold, start-up and memory against three yardsticks, the game's
-# start step by step, what the fields' accessible faces cost, and the time
-# from a click on "smíchat" to the box on screen. Each prints its figures and
+# against strtold, start-up and memory against three yardsticks, where the
+# memory goes, the game's start step by step, what the fields' accessible
+# faces cost, and the time from a click on "smíchat" to the box on screen. Each prints its figures and
 # the command that produced them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,6 +19,10 @@ echo
 echo "== start-up and memory"
 /usr/bin/python3 bench/startup.py "${STARTUP_RUNS:-31}" build-release/ui/zaviltor \
     build-release/bench/bare_window build-release/bench/fonts_window build-release/bench/plain_window
+echo
+echo "== where the resident memory goes"
+/usr/bin/python3 bench/memory.py "${STARTUP_RUNS:-31}" build-release/ui/zaviltor \
+    build-release/bench/plain_window build-release/bench/bare_window
 echo
 echo "== the game's start step by step"
 /usr/bin/python3 bench/startup_steps.py "${STARTUP_RUNS:-31}" build-release/bench/startup_steps

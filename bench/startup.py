@@ -80,7 +80,7 @@ def wait_events(conn, until):
     return events
 
 
-def one_run(conn, damage_event, executable, env):
+def one_run(conn, damage_event, executable, env, at_end=None):
     drain(conn)
     start = time.perf_counter()
     process = subprocess.Popen(
@@ -109,6 +109,8 @@ def one_run(conn, damage_event, executable, env):
         image = window.get_image(0, 0, geometry.width, geometry.height, X.ZPixmap, 0xFFFFFFFF)
         ending = hashlib.blake2b(image.data, digest_size=16).digest()
         rss = resident_kib(process.pid)
+        if at_end:
+            at_end(process)
     finally:
         process.terminate()
         process.wait(timeout=10)
@@ -128,9 +130,11 @@ def spread(values):
     return f"{q[0]:.3f} to {q[2]:.3f}"
 
 
-def main():
-    runs = int(sys.argv[1])
-    programs = dict(zip(("game", "bare", "fonts", "plain Qt"), sys.argv[2:6]))
+def in_turn(programs, runs, measure=one_run):
+    """Runs each of the programs (name: executable) once to warm the caches,
+    then all in turn, runs times, in one Xvfb without a window manager;
+    returns each one's list of what measure(conn, damage_event, executable,
+    env) gave."""
     server = XServer()
     try:
         env = environment(server.display)
@@ -139,53 +143,59 @@ def main():
         damage_event = conn.query_extension("DAMAGE").first_event + damage.DamageNotifyCode
         conn.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
         conn.sync()
-        for executable in programs.values():  # warm the caches once for all
-            one_run(conn, damage_event, executable, env)
+        for executable in programs.values():
+            measure(conn, damage_event, executable, env)
         results = {name: [] for name in programs}
         for _ in range(runs):
             for name, executable in programs.items():
-                results[name].append(one_run(conn, damage_event, executable, env))
-        median = {
-            name: [statistics.median(r[i] for r in results[name]) for i in range(3)]
-            for name in results
-        }
-        for name in programs:
-            endings = {r[3] for r in results[name]}
-            if len(endings) > 1:
-                raise RuntimeError(f"{name}: its runs ended on {len(endings)} different pictures")
-
-        def pairwise(a, b, i=1):
-            ratios = [x[i] / y[i] for x, y in zip(results[a], results[b])]
-            return f"{statistics.median(ratios):.3f} (quartiles {spread(ratios)})"
-
-        print(f"command: {' '.join(sys.argv)}")
-        print(
-            f"runs: {runs} of each, in turn, in Xvfb without a window manager; every run of each ended on the same "
-            f"pixels"
-        )
-        for name in programs:
-            m = median[name]
-            print(
-                f"{name}: mapped {m[0]:.1f} ms, first complete frame {m[1]:.1f} ms, memory {m[2] / 1024:.1f} MiB "
-                f"(medians)"
-            )
-        print("first complete frame, pairwise median ratios:")
-        for yardstick in ("bare", "fonts", "plain Qt"):
-            print(f"  game against {yardstick}: {pairwise('game', yardstick)}")
-        print(
-            f"  step: fonts over bare {pairwise('fonts', 'bare')}, Qt's widgets over labels "
-            f"{pairwise('plain Qt', 'fonts')}, the game over plain Qt {pairwise('game', 'plain Qt')}"
-        )
-        print(
-            "pictures at the end: "
-            + ", ".join(f"{name} {results[name][0][3].hex()}" for name in programs)
-        )
-        print(
-            f"memory once complete, game against bare: {pairwise('game', 'bare', 2)}, "
-            f"against plain Qt: {pairwise('game', 'plain Qt', 2)}"
-        )
+                results[name].append(measure(conn, damage_event, executable, env))
+        return results
     finally:
         server.close()
+
+
+def main():
+    runs = int(sys.argv[1])
+    programs = dict(zip(("game", "bare", "fonts", "plain Qt"), sys.argv[2:6]))
+    results = in_turn(programs, runs)
+    median = {
+        name: [statistics.median(r[i] for r in results[name]) for i in range(3)] for name in results
+    }
+    for name in programs:
+        endings = {r[3] for r in results[name]}
+        if len(endings) > 1:
+            raise RuntimeError(f"{name}: its runs ended on {len(endings)} different pictures")
+
+    def pairwise(a, b, i=1):
+        ratios = [x[i] / y[i] for x, y in zip(results[a], results[b])]
+        return f"{statistics.median(ratios):.3f} (quartiles {spread(ratios)})"
+
+    print(f"command: {' '.join(sys.argv)}")
+    print(
+        f"runs: {runs} of each, in turn, in Xvfb without a window manager; every run of each ended on the same "
+        f"pixels"
+    )
+    for name in programs:
+        m = median[name]
+        print(
+            f"{name}: mapped {m[0]:.1f} ms, first complete frame {m[1]:.1f} ms, memory {m[2] / 1024:.1f} MiB "
+            f"(medians)"
+        )
+    print("first complete frame, pairwise median ratios:")
+    for yardstick in ("bare", "fonts", "plain Qt"):
+        print(f"  game against {yardstick}: {pairwise('game', yardstick)}")
+    print(
+        f"  step: fonts over bare {pairwise('fonts', 'bare')}, Qt's widgets over labels "
+        f"{pairwise('plain Qt', 'fonts')}, the game over plain Qt {pairwise('game', 'plain Qt')}"
+    )
+    print(
+        "pictures at the end: "
+        + ", ".join(f"{name} {results[name][0][3].hex()}" for name in programs)
+    )
+    print(
+        f"memory once complete, game against bare: {pairwise('game', 'bare', 2)}, "
+        f"against plain Qt: {pairwise('game', 'plain Qt', 2)}"
+    )
 
 
 if __name__ == "__main__":
