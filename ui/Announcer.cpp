@@ -1,5 +1,7 @@
 #include "Announcer.h"
 
+#include "qt/QtProvides.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 
@@ -24,7 +26,7 @@ Announcer::Announcer(QWidget* parent)
 
 void Announcer::announce(const QString& text)
 {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#if ZAVILTOR_QT_ANNOUNCES
     QAccessibleAnnouncementEvent announcement(parentWidget(), text);
     QAccessible::updateAccessibility(&announcement);
 #else
@@ -44,7 +46,7 @@ void Announcer::heardWith(QWidget* button, const QString& text)
 {
     m_button = button;
     m_heardWithButton = text;
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+#if !ZAVILTOR_QT_ANNOUNCES
     // Read with the button when the focus comes back to it after the boxes.
     // (Where Qt announces, the text is announced after every action instead:
     // screen readers of that age keep a description they have read once.)
@@ -54,7 +56,7 @@ void Announcer::heardWith(QWidget* button, const QString& text)
 
 void Announcer::actionDone()
 {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#if ZAVILTOR_QT_ANNOUNCES
     if (m_button)
         announce(m_heardWithButton);
 #endif

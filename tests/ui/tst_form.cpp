@@ -6,6 +6,7 @@
 #include "boxes/MessageBoxes.h"
 #include "fields/RulesTextBox.h"
 #include "fields/WaterField.h"
+#include "qt/QtProvides.h"
 #include "start/WindowIcons.h"
 
 #include <QAccessible>
@@ -46,7 +47,7 @@ bool tahomaInstalled() { return QFontDatabase::families().contains(QStringLitera
 
 // Whether this Qt says a change by an accessibility announcement (6.8 on),
 // rather than by a notification that appears.
-constexpr bool announces = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
+constexpr bool announces = ZAVILTOR_QT_ANNOUNCES;
 
 // Records what assistive technology is told to speak at once while it lives:
 // the texts of announcements, and of notifications as they appear. Qt hands
@@ -73,7 +74,7 @@ public:
 private:
     static void record(QAccessibleEvent* event)
     {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#if ZAVILTOR_QT_ANNOUNCES
         if (event->type() == QAccessible::Announcement)
             current->texts << static_cast<QAccessibleAnnouncementEvent*>(event)->message();
 #endif

@@ -1,5 +1,7 @@
 #include "BoxPlacement.h"
 
+#include "X11BoxFocus.h"
+#include "qt/QtProvides.h"
 #include "wayland/WaylandModality.h"
 
 #include <QCoreApplication>
@@ -8,9 +10,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLibrary>
-#include <QLibraryInfo>
 #include <QMargins>
-#include <QVersionNumber>
 #include <QWidget>
 #include <QWindow>
 
@@ -39,11 +39,6 @@ void warnWithoutModule(const QString& cause)
 }
 #endif
 
-// Whether the running Qt declares a modal window modal to the compositor
-// itself (xdg-dialog), which it does from 6.8 on. The game may run under a
-// newer Qt than it was built with.
-bool qtDeclaresModality() { return QLibraryInfo::version() >= QVersionNumber(6, 8); }
-
 // The Wayland module, loaded at the first box on Wayland under a Qt that
 // does not declare modality itself, and kept for the rest of the run; null
 // elsewhere, and where the module cannot be loaded, which one warning names
@@ -53,7 +48,7 @@ bool qtDeclaresModality() { return QLibraryInfo::version() >= QVersionNumber(6, 
 const WaylandModality* loadWaylandModule()
 {
 #ifdef ZAVILTOR_WAYLAND_MODULE
-    if (qtDeclaresModality())
+    if (qtProvides::dialogProtocol())
         return nullptr;
     QLibrary module(waylandModulePath());
     using Entry = const WaylandModality* (*)();
@@ -101,7 +96,7 @@ const WaylandModality* waylandModality()
 KeptInFront::BringBack bringBackHere(const WaylandModality* wayland)
 {
     using BringBack = KeptInFront::BringBack;
-    if (qtDeclaresModality())
+    if (qtProvides::dialogProtocol())
         return BringBack::ByActivation;
     if (wayland && wayland->knowsModality())
         return BringBack::Never;
@@ -116,6 +111,8 @@ KeptInFront* keepWithWindow(QDialog& box, QWidget* window, const QRect& screen)
 {
     if (!placedByCompositor()) {
         new CentredOnScreen(box, window, screen);
+        if (window)
+            new X11BoxFocus(box, *window);
         return nullptr;
     }
     const WaylandModality* wayland = waylandModality();

@@ -18,7 +18,8 @@ namespace zaviltor {
 
 // Expects a modal box not yet shown, the window it blocks (or none) and the
 // screen's available area. Where the program places its windows, centres the
-// box on the screen. Where the compositor does, has the compositor told that
+// box on the screen, and on X11 brings it back where the window manager
+// focuses the window it blocks. Where the compositor does, has the compositor told that
 // the box is modal, where Qt or the game's Wayland module can tell it, and
 // has the box brought back in front when the window is activated. Returns
 // what brings it back, which lives as long as the box, or null where the

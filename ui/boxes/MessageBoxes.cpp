@@ -2,7 +2,6 @@
 
 #include "BoxIcons.h"
 #include "BoxPlacement.h"
-#include "X11BoxFocus.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -250,8 +249,6 @@ void showBox(QWidget* window, const QString& text, BoxIcon icon, const char* obj
 
         ok->setFocus();
         KeptInFront* keeper = keepWithWindow(box, window, available);
-        if (window)
-            new X11BoxFocus(box, *window);
         const QScopedValueRollback open(openBox, &box);
         // Esc rejects the dialog, which closes it as OK does.
         do

@@ -3,18 +3,17 @@
 #include "RulesTextBox.h"
 #include "WaterField.h"
 #include "WaterFieldPlaces.h"
+#include "qt/QtProvides.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFontMetrics>
-#include <QLibraryInfo>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextFragment>
 #include <QTextLayout>
-#include <QVersionNumber>
 
 #include <QPointer>
 
@@ -460,10 +459,8 @@ protected:
             : alignment & Qt::AlignRight                   ? QStringLiteral("right")
             : alignment & Qt::AlignJustify                 ? QStringLiteral("justify")
                                                            : QStringLiteral("left");
-        // Qt's face names the line through the text from Qt 6.8 on, as the
-        // Qt the game runs under answers.
-        static const bool namesLineThrough = QLibraryInfo::version() >= QVersionNumber(6, 8);
-        const QString lineThrough = !namesLineThrough ? QString()
+        // As Qt's face names the line through the text, where it does.
+        const QString lineThrough = !qtProvides::lineThroughAttribute() ? QString()
             : font.strikeOut() ? QStringLiteral("text-line-through-type:single;")
                                : QStringLiteral("text-line-through-type:none;");
         return {run,

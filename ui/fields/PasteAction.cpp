@@ -1,5 +1,7 @@
 #include "PasteAction.h"
 
+#include "qt/QtProvides.h"
+
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
@@ -11,9 +13,10 @@ QAction* pasteAction(const QMenu& menu)
 {
     const QString shortcut = QLatin1Char('\t')
         + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    const bool named = qtProvides::namedMenuActions();
     for (QAction* action : menu.actions()) {
         if (action->objectName() == QLatin1String("edit-paste")
-            || action->text().endsWith(shortcut))
+            || (!named && action->text().endsWith(shortcut)))
             return action;
     }
     return nullptr;

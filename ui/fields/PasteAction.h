@@ -6,8 +6,9 @@ class QMenu;
 namespace zaviltor {
 
 // Returns the Paste of a text field's standard context menu: named
-// "edit-paste" by newer Qt, found by its shortcut's text otherwise, which Qt
-// appends to it after a tab; null if the menu has none.
+// "edit-paste" where Qt names its actions, and otherwise also found by its
+// shortcut's text, which Qt appends to it after a tab (Qt 6.4's line edit
+// names none); null if the menu has none.
 QAction* pasteAction(const QMenu& menu);
 
 } // namespace zaviltor
