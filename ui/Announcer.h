@@ -6,6 +6,8 @@
 
 class QAccessibleInterface;
 
+// Works around qt64-announcements (docs/workarounds.md).
+
 namespace zaviltor {
 
 // What a screen reader hears of the changes that show away from the focus,

@@ -17,6 +17,8 @@ namespace Ui {
 class TForm2;
 }
 
+// Works around gnome-shell-old-size (docs/workarounds.md).
+
 namespace zaviltor {
 
 class Announcer;

@@ -92,7 +92,7 @@ def gnome_keys(session, executable, out):
             # for a minute, and takes a new object made at a dead one's
             # address for dead, and presents nothing of it. A game started
             # after another ended has its objects at the addresses of the
-            # last game's.
+            # last game's (docs/workarounds.md: orca48-dead-addresses).
             with screen_reader(
                 x, out / f"orca-gnome-{session}-keys-{scale}-debug.log"
             ) as orca, running_game(executable, env) as (game, app):

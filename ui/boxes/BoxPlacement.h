@@ -11,6 +11,8 @@ class QDialog;
 class QWidget;
 class QWindow;
 
+// Works around qt64-dialog-protocol, kwin-wayland-focus-behind-box (docs/workarounds.md).
+
 namespace zaviltor {
 
 // Where a box goes and how it stays with the window it blocks, for each

@@ -6,6 +6,8 @@
 class QDialog;
 class QWidget;
 
+// Works around kwin-x11-focus-stealing (docs/workarounds.md).
+
 namespace zaviltor {
 
 // Keeps a box active on X11 where the window manager focuses the window the

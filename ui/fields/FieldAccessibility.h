@@ -15,6 +15,9 @@ class QAccessibleInterface;
 class QObject;
 class QString;
 
+// Works around qt-line-edit-face-loops, qt-text-faces-answers, qt64-line-through
+// (docs/workarounds.md).
+
 namespace zaviltor {
 
 // The two fields' accessible faces, for QAccessible::installFactory.

@@ -3,6 +3,8 @@
 class QAction;
 class QMenu;
 
+// Works around qt64-menu-names (docs/workarounds.md).
+
 namespace zaviltor {
 
 // Returns the Paste of a text field's standard context menu: named

@@ -4,6 +4,8 @@
 
 #include <QTextEdit>
 
+// Works around qt64-text-edit-paste (docs/workarounds.md).
+
 namespace zaviltor {
 
 // The rules text box: an ordinary editable text box that holds at most

@@ -9,6 +9,8 @@
 
 class QLineEdit;
 
+// Works around qt-line-edit-rectangles (docs/workarounds.md).
+
 namespace zaviltor {
 
 // Where the water field draws each place between characters, kept until the

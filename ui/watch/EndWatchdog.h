@@ -1,5 +1,7 @@
 #pragma once
 
+// Works around qt68-wayland-teardown (docs/workarounds.md).
+
 namespace zaviltor {
 
 // Bounds the game's end by silence. Once the event loop has returned, only

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+// Works around silent-session-servers (docs/workarounds.md).
+
 namespace zaviltor {
 
 // Where a server may be reached: a Unix socket's or a resolved address, or

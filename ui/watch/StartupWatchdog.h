@@ -1,5 +1,7 @@
 #pragma once
 
+// Works around silent-session-servers (docs/workarounds.md).
+
 namespace zaviltor {
 
 // Bounds the game's start by silence: a display, a session bus, an

@@ -2,6 +2,8 @@
 
 class QWidget;
 
+// Works around qt64-dialog-protocol (docs/workarounds.md).
+
 namespace zaviltor {
 
 // What the game's Wayland module does for its boxes under a Qt that does not
