@@ -4,7 +4,8 @@
 
 #include <QTextEdit>
 
-// Works around qt64-text-edit-paste (docs/workarounds.md).
+// Its paste, its own for the limit, keeps clear of qt64-text-edit-paste
+// (docs/workarounds.md).
 
 namespace zaviltor {
 
