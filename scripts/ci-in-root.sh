@@ -31,6 +31,12 @@ cp -r /beside/debian debian
 # With reprotest to follow, the test command leaves its quick reproducibility check to it.
 ZAVILTOR_REPROTEST_FOLLOWS=$([ "${1:-}" = --reprotest ] && echo 1 || echo 0) scripts/test-packages.sh
 echo "time: the test command: $((SECONDS - started)) s"
+# The packages out at once, where the root has a way out for them, so that
+# piuparts can start beside the steps that follow; .ready once all are there.
+if [ -d /packages-out ]; then
+    cp build-deb/zaviltor_*.deb /packages-out/
+    touch /packages-out/.ready
+fi
 if dpkg -s zaviltor >/dev/null 2>&1; then
     echo "ci: the test command left zaviltor installed" >&2
     exit 1

@@ -69,11 +69,16 @@ if [ "${1:-}" = --hook ]; then
             mknod -m 0666 "$fs/dev/fuse" c "$((16#$major))" "$((16#$minor))"
         fi
         status=0
+        # ZAVILTOR_PACKAGES_OUT is at /packages-out in the root, for a
+        # command that puts out its packages before it ends.
+        out=${ZAVILTOR_PACKAGES_OUT:-}
+        [ -z "$out" ] || mkdir -p "$out" "$fs/packages-out"
         # The command's own /proc, for its PID namespace, and a tmpfs /tmp.
         # shellcheck disable=SC2016 # expanded by the inner shell
-        FS=$fs unshare --mount --pid --fork --propagation private -- bash -euo pipefail -c '
+        FS=$fs OUT=$out unshare --mount --pid --fork --propagation private -- bash -euo pipefail -c '
             mount -t proc proc "$FS/proc"
             mount -t tmpfs -o mode=1777 tmpfs "$FS/tmp"
+            [ -z "$OUT" ] || mount --bind "$OUT" "$FS/packages-out"
             exec chroot "$FS" /usr/bin/env -i \
                 PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
                 HOME=/root LANG=C.UTF-8 TERM=dumb CI="${CI:-}" FUZZ_SECONDS="${FUZZ_SECONDS:-60}" \
