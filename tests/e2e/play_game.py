@@ -17,7 +17,7 @@ import tempfile
 import pyatspi
 
 from boxes_in_front import boxes_in_front
-from compositors import GnomeSettings, weston_headless, weston_nested
+from compositors import GnomeSettings, X11Desktop, weston_headless, weston_nested
 from game_texts import EXPLOSION, OVERDONE, SUCCESS
 from gnome_keys import gnome_keys
 from protocol_log import logged_game, parents, presented, toplevels
@@ -131,18 +131,11 @@ def main(executable, out):
         geometry = x.xdotool("getwindowgeometry", window)
         assert "Position: 0,0" in geometry and "Geometry: 345x412" in geometry, geometry
 
-        def icon_sizes():
-            shown = run(
-                ["xprop", "-id", window, "_NET_WM_ICON"],
-                env=x.env(),
-                capture_output=True,
-                text=True,
-            ).stdout
-            return {int(w) for w, h in re.findall(r"Icon \((\d+) x (\d+)\)", shown) if w == h}
-
+        desktop = X11Desktop(x, "no window manager", None)
         # The icon's other sizes follow the first frame.
         wait_for(
-            "the window icon at 16, 32, 48 and 64 pixels", lambda: icon_sizes() >= {16, 32, 48, 64}
+            "the window icon at 16, 32, 48 and 64 pixels",
+            lambda: desktop.icon_sizes(window) >= {16, 32, 48, 64},
         )
 
         def control(role, name=None, startswith=None):
@@ -259,22 +252,16 @@ def main(executable, out):
         )
 
 
+# One X11Desktop for each X server, asked again and again by outer_geometry.
+_desktops = {}
+
+
 def outer_geometry(x, window):
     """The framed window's left, top, width and height on the screen, or None before it is framed."""
-    info = run(["xwininfo", "-id", window], env=x.env(), capture_output=True, text=True).stdout
-    fields = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
-    frame = run(
-        ["xprop", "-id", window, "_NET_FRAME_EXTENTS"], env=x.env(), capture_output=True, text=True
-    ).stdout
-    if "=" not in frame:
-        return None
-    left, right, top, bottom = (int(v) for v in frame.split("=")[1].split(","))
-    return (
-        int(fields["Absolute upper-left X"]) - left,
-        int(fields["Absolute upper-left Y"]) - top,
-        int(fields["Width"]) + left + right,
-        int(fields["Height"]) + top + bottom,
-    )
+    key = (x.display, x.process.pid)
+    if key not in _desktops:
+        _desktops[key] = X11Desktop(x, "the window manager", None)
+    return _desktops[key].frame(window)
 
 
 def desktop_value(desktop_entry, key):
@@ -320,18 +307,9 @@ def played_and_closed(x, game, app, out, desktop_entry):
         "the framed window at 0,0 measuring 345 x 412",
         lambda: outer_geometry(x, window) == (0, 0, 345, 412),
     )
-    wm_class = (
-        run(
-            ["xprop", "-notype", "-id", window, "WM_CLASS"],
-            env=x.env(),
-            capture_output=True,
-            text=True,
-        )
-        .stdout.split("=")[1]
-        .strip()
-    )
+    wm_class = X11Desktop(x, "the window manager", None).wm_class(window)
     startup_wm_class = desktop_value(desktop_entry, "StartupWMClass")
-    assert wm_class.split(", ")[1] == f'"{startup_wm_class}"', (wm_class, startup_wm_class)
+    assert wm_class[1] == startup_wm_class, (wm_class, startup_wm_class)
     x.screenshot(out / "zaviltor-framed.png", crop="360x430+0+0")
     print(drawn_in_wines_tahoma(game))
     # One mix first, so that the counts are not where they started.
@@ -570,20 +548,16 @@ def x11_boxes(executable, out):
             ),
         )
 
-        def prop(name):
-            return run(
-                ["xprop", "-id", box, name], env=x.env(), capture_output=True, text=True
-            ).stdout
-
-        assert int(prop("WM_TRANSIENT_FOR").split("#")[1], 16) == int(window), prop(
-            "WM_TRANSIENT_FOR"
-        )
+        desktop = X11Desktop(x, "openbox", None)
+        transient_for = desktop.property(box, "WM_TRANSIENT_FOR")
+        assert transient_for and transient_for[0] == int(window), transient_for
         # Motif hints: flags, then functions, of which 0x08 is minimise and 0x10 maximise.
-        functions = int(prop("_MOTIF_WM_HINTS").split("=")[1].split(",")[1], 16)
-        assert functions & 0x18 == 0, prop("_MOTIF_WM_HINTS")
-        assert "_NET_WM_ACTION_MAXIMIZE" not in prop("_NET_WM_ALLOWED_ACTIONS"), prop(
-            "_NET_WM_ALLOWED_ACTIONS"
-        )
+        hints = desktop.property(box, "_MOTIF_WM_HINTS")
+        assert hints and hints[1] & 0x18 == 0, hints
+        allowed = desktop.atom_names(box, "_NET_WM_ALLOWED_ACTIONS")
+        assert allowed and not any(
+            a.startswith("_NET_WM_ACTION_MAXIMIZE") for a in allowed
+        ), allowed
         geometry = wait_for("the framed box", lambda: outer_geometry(x, box))
         centre_x, centre_y = geometry[0] + geometry[2] / 2, geometry[1] + geometry[3] / 2
         # The frame is known only once the box is on screen: the window's stands in for it.
@@ -591,56 +565,29 @@ def x11_boxes(executable, out):
         # A click on the game window leaves the box active and above it,
         # once the game has seen the click (Qt moves the window's
         # _NET_WM_USER_TIME on as it is clicked).
-        seen = run(
-            ["xprop", "-id", window, "_NET_WM_USER_TIME"],
-            env=x.env(),
-            capture_output=True,
-            text=True,
-        ).stdout
+        seen = desktop.user_time(window)
         x.xdotool("mousemove", 100, 380, "click", "1")
-        wait_for(
-            "the game to see the click",
-            lambda: run(
-                ["xprop", "-id", window, "_NET_WM_USER_TIME"],
-                env=x.env(),
-                capture_output=True,
-                text=True,
-            ).stdout
-            != seen,
-        )
+        wait_for("the game to see the click", lambda: desktop.user_time(window) != seen)
         wait_for(
             "the box active after the click", lambda: x.xdotool("getactivewindow").strip() == box
         )
-        stacking = run(
-            ["xprop", "-root", "_NET_CLIENT_LIST_STACKING"],
-            env=x.env(),
-            capture_output=True,
-            text=True,
-        ).stdout.split("#")[1]
-        order = [int(w, 16) for w in stacking.split(",")]
+        order = desktop.stacking()
         assert order.index(int(box)) > order.index(int(window)), order
         x.screenshot(out / "zaviltor-box-openbox.png")
 
         # Openbox still minimises a dialog when told to, but then with its
         # window: no game is left waiting behind a box out of sight, and
         # bringing the window back brings the box back, active.
-        def iconic(w):
-            return (
-                "Iconic"
-                in run(
-                    ["xprop", "-id", w, "WM_STATE"], env=x.env(), capture_output=True, text=True
-                ).stdout
-            )
-
         x.xdotool("windowminimize", box)
         wait_for(
-            "the box and its window minimised together", lambda: iconic(box) and iconic(window)
+            "the box and its window minimised together",
+            lambda: desktop.iconic(box) and desktop.iconic(window),
         )
         x.xdotool("windowactivate", window)
         wait_for(
             "both back, the box active",
-            lambda: not iconic(box)
-            and not iconic(window)
+            lambda: not desktop.iconic(box)
+            and not desktop.iconic(window)
             and x.xdotool("getactivewindow").strip() == box,
         )
         x.xdotool("key", "Return")

@@ -16,6 +16,8 @@ import tempfile
 
 import Xlib.error
 import Xlib.X
+import Xlib.Xatom
+import Xlib.Xutil
 from gi.repository import Gio, GLib
 from Xlib import display as Xdisplay
 
@@ -633,11 +635,53 @@ class X11Desktop:
         listed = self._property(self.root, "_NET_CLIENT_LIST") or []
         return [self._about(self.display.create_resource_object("window", w)) for w in listed]
 
+    def property(self, window, name, kind=Xlib.X.AnyPropertyType):
+        """A property of that window (an id), as python-xlib reads it, or None."""
+        return self._property(
+            self.display.create_resource_object("window", int(window)), name, kind
+        )
+
+    def frame(self, window):
+        """The framed window's left, top, width and height on the screen, or
+        None before the window manager has framed it."""
+        resource = self.display.create_resource_object("window", int(window))
+        try:
+            if self._property(resource, "_NET_FRAME_EXTENTS") is None:
+                return None
+            return tuple(self._about(resource)["frame"])
+        except Xlib.error.BadWindow:
+            return None  # it is gone as it is asked
+
+    def icon_sizes(self, window):
+        """The square sizes of the window's _NET_WM_ICON: each icon is its
+        width, its height and that many pixels."""
+        data, sizes = list(self.property(window, "_NET_WM_ICON") or []), set()
+        while len(data) >= 2:
+            width, height = data[0], data[1]
+            if width == height:
+                sizes.add(width)
+            data = data[2 + width * height :]
+        return sizes
+
+    def wm_class(self, window):
+        """The window's WM_CLASS: its instance and its class."""
+        value = self.property(window, "WM_CLASS", Xlib.Xatom.STRING) or b""
+        return tuple(part.decode() for part in value.split(b"\0") if part)
+
+    def atom_names(self, window, name):
+        """The names of the atoms a property of the window lists."""
+        return [self.display.get_atom_name(a) for a in self.property(window, name) or []]
+
+    def iconic(self, window):
+        """Whether the window is iconic (minimised), by its WM_STATE."""
+        state = self.property(window, "WM_STATE")
+        return bool(state) and state[0] == Xlib.Xutil.IconicState
+
     def frame_extents(self, window):
         """The frame's left, right, top and bottom around that window."""
         return tuple(
             self._property(
-                self.display.create_resource_object("window", window), "_NET_FRAME_EXTENTS"
+                self.display.create_resource_object("window", int(window)), "_NET_FRAME_EXTENTS"
             )
             or (0, 0, 0, 0)
         )
@@ -646,7 +690,7 @@ class X11Desktop:
         """The window's _NET_WM_USER_TIME, the time of the last input its
         program says it had, or None."""
         value = self._property(
-            self.display.create_resource_object("window", window), "_NET_WM_USER_TIME"
+            self.display.create_resource_object("window", int(window)), "_NET_WM_USER_TIME"
         )
         return value[0] if value else None
 
