@@ -135,7 +135,14 @@ def game_answer(executable, args, env, wayland):
         if state == "shown":
             return None
         log.seek(0)
-        lines = [line for line in log.read().splitlines() if not line.startswith("[")]
+        # The game's own line begins "zaviltor: ". libwayland writes each
+        # debug line of WAYLAND_DEBUG in pieces, so that the game's line,
+        # written whole, may come in the middle of one of them.
+        written = log.read()
+        at = written.find("zaviltor: ")
+        if at >= 0:
+            return game.returncode, written[at:].split("\n", 1)[0]
+        lines = [line for line in written.splitlines() if not line.startswith("[")]
         return game.returncode, lines[0] if lines else ""
 
 
