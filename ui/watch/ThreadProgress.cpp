@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <charconv>
 #include <string>
 #include <string_view>
 
@@ -31,15 +31,19 @@ std::optional<ThreadProgress> progressOf(pid_t thread)
     while (at < status.size()) {
         const std::string_view line = status.substr(at, status.find('\n', at) - at);
         at += line.size() + 1;
-        if (line.substr(0, 6) == "State:") {
+        if (line.starts_with("State:")) {
             const std::size_t letter = line.find_first_not_of(" \t", 6);
             progress.state = letter == std::string_view::npos ? '?' : line[letter];
             stateRead = true;
-        } else if (line.substr(0, 24) == "voluntary_ctxt_switches:"
-                   || line.substr(0, 27) == "nonvoluntary_ctxt_switches:") {
-            // strtoull, which throws nothing, reads what the kernel wrote.
-            const std::string number(line.substr(line.find(':') + 1));
-            progress.switches += std::strtoull(number.c_str(), nullptr, 10);
+        } else if (line.starts_with("voluntary_ctxt_switches:")
+                   || line.starts_with("nonvoluntary_ctxt_switches:")) {
+            // from_chars, which throws nothing, reads what the kernel wrote
+            // after the colon and its blanks.
+            const std::size_t digits = line.find_first_not_of(" \t", line.find(':') + 1);
+            unsigned long long count = 0;
+            if (digits != std::string_view::npos)
+                std::from_chars(line.data() + digits, line.data() + line.size(), count);
+            progress.switches += count;
         }
     }
     return stateRead ? std::optional(progress) : std::nullopt;
