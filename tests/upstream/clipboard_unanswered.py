@@ -26,6 +26,16 @@ WORKAROUND = "qt64-text-edit-paste (docs/workarounds.md)"
 MENDED_IN = (6, 8)
 
 
+def clipboard_owner(x):
+    """The clipboard's owner on that X server, or X.NONE, asked on a
+    connection of its own that ends with the answer."""
+    asking = xdisplay.Display(x.display)
+    try:
+        return asking.get_selection_owner(asking.intern_atom("CLIPBOARD"))
+    finally:
+        asking.close()
+
+
 @contextlib.contextmanager
 def silent_owner(x):
     """Owns the clipboard and never reads, let alone answers, a request."""
@@ -53,13 +63,7 @@ def answering_owner(x):
     with watched(xclip, "xclip"):
         xclip.stdin.write("y")
         xclip.stdin.close()
-        wait_for(
-            "xclip to own the clipboard",
-            lambda: xdisplay.Display(x.display).get_selection_owner(
-                xdisplay.Display(x.display).intern_atom("CLIPBOARD")
-            )
-            != X.NONE,
-        )
+        wait_for("xclip to own the clipboard", lambda: clipboard_owner(x) != X.NONE)
         yield
         end(xclip, "xclip")
 
@@ -67,12 +71,7 @@ def answering_owner(x):
 @contextlib.contextmanager
 def no_owner(x):
     """Leaves the clipboard without an owner."""
-    assert (
-        xdisplay.Display(x.display).get_selection_owner(
-            xdisplay.Display(x.display).intern_atom("CLIPBOARD")
-        )
-        == X.NONE
-    ), "the clipboard has an owner"
+    assert clipboard_owner(x) == X.NONE, "the clipboard has an owner"
     yield
 
 
